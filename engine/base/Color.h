@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+namespace pe {
+
+struct Color3B {
+    std::uint8_t r = 255, g = 255, b = 255;
+    constexpr bool operator==(const Color3B&) const = default;
+    static constexpr Color3B white() { return {255, 255, 255}; }
+    static constexpr Color3B black() { return {0, 0, 0}; }
+};
+
+struct Color4B {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr Color4B() = default;
+    constexpr Color4B(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color4B(Color3B c, std::uint8_t a_ = 255) : r(c.r), g(c.g), b(c.b), a(a_) {}
+    constexpr Color3B rgb() const { return {r, g, b}; }
+    constexpr bool operator==(const Color4B&) const = default;
+};
+
+}  // namespace pe

@@ -1,0 +1,37 @@
+#include "engine/base/Ref.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/base/AutoreleasePool.h"
+
+namespace pe {
+
+Ref::~Ref() = default;
+
+void Ref::release() {
+    assert(referenceCount_ > 0 && "release of an object that has no reference left");
+    if (--referenceCount_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::current().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::current() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::drain() {
+    std::vector<Ref*> objects;
+    objects.swap(objects_);
+    for (Ref* object : objects) object->release();
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+}
+
+}  // namespace pe

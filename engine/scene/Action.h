@@ -1,0 +1,392 @@
+#pragma once
+// Actions animate a node over time. Timing rules (fixed dt): an interval action of duration d
+// completes in the first step where its accumulated time reaches d; it is then removed and its
+// last update(1) has been applied. Sequences run their actions on one timeline, time past the
+// end of one action carrying into the next. All factories return autoreleased actions.
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
+namespace pe {
+
+class Node;
+
+class Action : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    /// A fresh copy that can run on another node.
+    virtual Action* clone() const = 0;
+    virtual void startWithTarget(Node* target);
+    virtual void stop();
+    virtual bool isDone() const;
+    /// Advances by dt seconds (called once per frame by the action manager).
+    virtual void step(float dt) = 0;
+    /// Applies the progress t in [0, 1].
+    virtual void update(float /*t*/) {}
+
+    Node* getTarget() const { return target_; }
+    Node* getOriginalTarget() const { return originalTarget_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+
+protected:
+    Node* target_ = nullptr;  // not retained: the action manager drops actions of removed nodes
+    Node* originalTarget_ = nullptr;
+    int tag_ = kInvalidTag;
+};
+
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return duration_; }
+    void setDuration(float d) { duration_ = d; }
+    FiniteTimeAction* clone() const override = 0;
+
+protected:
+    float duration_ = 0.f;
+};
+
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool initWithDuration(float d);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+    float getElapsed() const { return elapsed_; }
+    ActionInterval* clone() const override = 0;
+
+protected:
+    float elapsed_ = 0.f;
+    bool firstTick_ = true;
+};
+
+class ActionInstant : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return done_; }
+    ActionInstant* clone() const override = 0;
+
+protected:
+    bool done_ = false;
+};
+
+// --- composition ------------------------------------------------------------------------------
+class Sequence : public ActionInterval {
+public:
+    static Sequence* create(std::vector<FiniteTimeAction*> actions);
+    template <class... A>
+    static Sequence* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    void update(float t) override;
+    Sequence* clone() const override;
+
+private:
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    std::size_t current_ = 0;
+    float consumed_ = 0.f;
+    bool currentStarted_ = false;
+};
+
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(std::vector<FiniteTimeAction*> actions);
+    template <class... A>
+    static Spawn* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Spawn* clone() const override;
+
+private:
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
+};
+
+/// Runs `action` `times` times in a row.
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    bool isDone() const override;
+    Repeat* clone() const override;
+
+private:
+    RefPtr<FiniteTimeAction> inner_;
+    unsigned times_ = 1;
+    unsigned total_ = 0;
+};
+
+class RepeatForever : public ActionInterval {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return false; }
+    RepeatForever* clone() const override;
+
+private:
+    RefPtr<ActionInterval> inner_;
+};
+
+/// Scales another action's time (1 = normal).
+class Speed : public Action {
+public:
+    static Speed* create(ActionInterval* action, float speed);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    bool isDone() const override;
+    void setSpeed(float s) { speed_ = s; }
+    float getSpeed() const { return speed_; }
+    Speed* clone() const override;
+
+private:
+    RefPtr<ActionInterval> inner_;
+    float speed_ = 1.f;
+};
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float d);
+    DelayTime* clone() const override;
+};
+
+// --- node properties --------------------------------------------------------------------------
+class MoveBy : public ActionInterval {
+public:
+    static MoveBy* create(float d, const Vec2& delta);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    MoveBy* clone() const override;
+
+protected:
+    Vec2 delta_, start_, previous_;
+};
+
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(float d, const Vec2& position);
+    void startWithTarget(Node* target) override;
+    MoveTo* clone() const override;
+
+private:
+    Vec2 end_;
+};
+
+class ScaleTo : public ActionInterval {
+public:
+    static ScaleTo* create(float d, float scale) { return create(d, scale, scale); }
+    static ScaleTo* create(float d, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    ScaleTo* clone() const override;
+
+protected:
+    float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1, deltaX_ = 0, deltaY_ = 0;
+};
+
+class ScaleBy : public ScaleTo {
+public:
+    static ScaleBy* create(float d, float scale) { return create(d, scale, scale); }
+    static ScaleBy* create(float d, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+    ScaleBy* clone() const override;
+};
+
+class RotateTo : public ActionInterval {
+public:
+    static RotateTo* create(float d, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    RotateTo* clone() const override;
+
+private:
+    float end_ = 0, start_ = 0, delta_ = 0;
+};
+
+class RotateBy : public ActionInterval {
+public:
+    static RotateBy* create(float d, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    RotateBy* clone() const override;
+
+private:
+    float delta_ = 0, start_ = 0;
+};
+
+class FadeTo : public ActionInterval {
+public:
+    static FadeTo* create(float d, std::uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    FadeTo* clone() const override;
+
+protected:
+    std::uint8_t from_ = 255, to_ = 255;
+};
+
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float d);
+    FadeIn* clone() const override;
+};
+
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float d);
+    FadeOut* clone() const override;
+};
+
+struct BezierConfig {
+    Vec2 controlPoint_1;
+    Vec2 controlPoint_2;
+    Vec2 endPosition;
+};
+
+/// Cubic Bezier from the current position; control points relative to the start.
+class BezierBy : public ActionInterval {
+public:
+    static BezierBy* create(float d, const BezierConfig& config);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    BezierBy* clone() const override;
+
+protected:
+    BezierConfig config_;
+    Vec2 start_, previous_;
+};
+
+/// Cubic Bezier from the current position; control points and end in the parent's space.
+class BezierTo : public BezierBy {
+public:
+    static BezierTo* create(float d, const BezierConfig& config);
+    void startWithTarget(Node* target) override;
+    BezierTo* clone() const override;
+
+private:
+    BezierConfig absolute_;
+};
+
+// --- easing -----------------------------------------------------------------------------------
+/// Wraps an interval action and remaps its progress through `curve`.
+class ActionEase : public ActionInterval {
+public:
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    ActionInterval* getInnerAction() const { return inner_.get(); }
+
+protected:
+    bool initWithAction(ActionInterval* action);
+    virtual float curve(float t) const = 0;
+    RefPtr<ActionInterval> inner_;
+};
+
+#define PE_DECLARE_EASE(Name)                                  \
+    class Name : public ActionEase {                           \
+    public:                                                    \
+        static Name* create(ActionInterval* action);           \
+        Name* clone() const override;                          \
+                                                               \
+    protected:                                                 \
+        float curve(float t) const override;                   \
+    };
+PE_DECLARE_EASE(EaseSineIn)
+PE_DECLARE_EASE(EaseSineOut)
+PE_DECLARE_EASE(EaseSineInOut)
+PE_DECLARE_EASE(EaseBounceIn)
+PE_DECLARE_EASE(EaseBounceOut)
+PE_DECLARE_EASE(EaseBounceInOut)
+PE_DECLARE_EASE(EaseBackOut)
+#undef PE_DECLARE_EASE
+
+/// t^rate (EaseIn) / t^(1/rate) (EaseOut).
+class EaseIn : public ActionEase {
+public:
+    static EaseIn* create(ActionInterval* action, float rate);
+    EaseIn* clone() const override;
+
+protected:
+    float curve(float t) const override;
+    float rate_ = 2.f;
+};
+
+class EaseOut : public ActionEase {
+public:
+    static EaseOut* create(ActionInterval* action, float rate);
+    EaseOut* clone() const override;
+
+protected:
+    float curve(float t) const override;
+    float rate_ = 2.f;
+};
+
+// --- instant ----------------------------------------------------------------------------------
+class CallFunc : public ActionInstant {
+public:
+    static CallFunc* create(std::function<void()> function);
+    void update(float t) override;
+    CallFunc* clone() const override;
+
+private:
+    std::function<void()> function_;
+};
+
+class Show : public ActionInstant {
+public:
+    static Show* create();
+    void update(float t) override;
+    Show* clone() const override;
+};
+
+class Hide : public ActionInstant {
+public:
+    static Hide* create();
+    void update(float t) override;
+    Hide* clone() const override;
+};
+
+class Place : public ActionInstant {
+public:
+    static Place* create(const Vec2& position);
+    void update(float t) override;
+    Place* clone() const override;
+
+private:
+    Vec2 position_;
+};
+
+/// Removes the target from its parent (with cleanup).
+class RemoveSelf : public ActionInstant {
+public:
+    static RemoveSelf* create();
+    void update(float t) override;
+    RemoveSelf* clone() const override;
+};
+
+/// Runs `action` on another node.
+class TargetedAction : public ActionInterval {
+public:
+    static TargetedAction* create(Node* target, FiniteTimeAction* action);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    void update(float t) override;
+    bool isDone() const override;
+    TargetedAction* clone() const override;
+
+private:
+    RefPtr<Node> forced_;
+    RefPtr<FiniteTimeAction> inner_;
+};
+
+}  // namespace pe

@@ -1,0 +1,42 @@
+#pragma once
+// Runs the actions of all nodes. Actions of nodes that are not running (not in the running
+// scene) are paused; a node's actions are dropped when it is cleaned up or destroyed.
+#include <cstddef>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Action.h"
+
+namespace pe {
+
+class Node;
+
+class ActionManager {
+public:
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    std::size_t getNumberOfRunningActions() const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    /// Steps every unpaused action by dt, in the order they were started; actions that finish
+    /// are stopped and removed (their end call-backs run inside this call).
+    void update(float dt);
+    void removeAll();
+
+private:
+    struct Entry {
+        RefPtr<Action> action;
+        Node* target;
+        bool paused;
+        bool removed;
+    };
+    std::vector<Entry> entries_;
+    bool updating_ = false;
+};
+
+}  // namespace pe

@@ -1,0 +1,27 @@
+#pragma once
+// What the scene graph asks of a drawing backend. Coordinates handed to a Renderer are in
+// design units (the world space of the running scene); the backend maps them to pixels.
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace pe {
+
+class Texture;  // engine/render/Texture.h
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    /// Draws `sourceRect` (texture pixels, y down from the picture's top) of `texture` as a quad
+    /// of `quadSize` design units whose lower-left corner is the local origin, placed by
+    /// `quadToWorld`. `tint` multiplies the texels (alpha is the displayed opacity).
+    virtual void drawTexture(const Texture& texture, const Rect& sourceRect, const Size& quadSize,
+                             const AffineTransform& quadToWorld, Color4B tint) = 0;
+    /// Fills the local rectangle `rect` placed by `toWorld`.
+    virtual void fillRect(const Rect& rect, const AffineTransform& toWorld, Color4B color) = 0;
+    /// Restricts drawing to a world-space rectangle until the matching popClip.
+    virtual void pushClip(const Rect& worldRect) = 0;
+    virtual void popClip() = 0;
+};
+
+}  // namespace pe

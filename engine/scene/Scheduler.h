@@ -1,0 +1,69 @@
+#pragma once
+// Per-frame updates, timers and the main-thread function queue. Per-frame updates run in order
+// of registration; timers fire when their accumulated time reaches their delay (first firing)
+// or interval (later firings) and then restart from 0 — at most once per frame. Callbacks of
+// paused targets (nodes outside the running scene) do not run and do not accumulate time.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace pe {
+
+class Scheduler {
+public:
+    static constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
+    using Callback = std::function<void(float)>;
+
+    /// `target` identifies the owner (a Node*, or any address); `key` is unique per target:
+    /// scheduling an existing key replaces its timer. `repeat` + 1 firings in all.
+    void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
+                  bool paused, const std::string& key);
+    void unschedule(const std::string& key, void* target);
+    bool isScheduled(const std::string& key, const void* target) const;
+    void unscheduleAllForTarget(void* target);
+
+    /// Per-frame update of `target` (e.g. Node::update); registering twice keeps the first.
+    void scheduleUpdate(void* target, std::function<void(float)> update, bool paused);
+    void unscheduleUpdate(void* target);
+
+    void pauseTarget(void* target);
+    void resumeTarget(void* target);
+    bool isTargetPaused(const void* target) const;
+
+    /// Thread-safe: `function` runs on the main thread at the start of the next frame.
+    void performInMainThread(std::function<void()> function);
+
+    /// The frame's scheduler steps (the Director calls them in frame order).
+    void runQueuedFunctions();
+    void runUpdates(float dt);
+    void runTimers(float dt);
+
+    /// Forget everything (tests, shutdown).
+    void removeAll();
+
+private:
+    struct Timer {
+        void* target;
+        std::string key;
+        Callback callback;
+        float interval;
+        unsigned repeat;
+        float delay;
+        float elapsed = 0.f;
+        unsigned timesFired = 0;
+        bool removed = false;
+    };
+    struct Update {
+        void* target;
+        std::function<void(float)> function;
+        bool removed = false;
+    };
+    std::vector<Timer> timers_;
+    std::vector<Update> updates_;
+    std::vector<const void*> pausedTargets_;
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queued_;
+};
+
+}  // namespace pe
