@@ -1,4 +1,4 @@
-#include "hosts/demo/EngineDemo.h"
+#include "hosts/common/EngineDemo.h"
 
 #include <array>
 #include <cstdio>
