@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
@@ -16,6 +17,11 @@ namespace pebbleton {
 namespace {
 
 constexpr const char* kFont = "fonts/LEMON-REGULAR.TTF";
+
+// Through the current AudioEngine (wired when the audio module is in).
+void playDemoEffect(const std::string& /*path*/) {}
+void pauseDemoAudio() {}
+void resumeDemoAudio() {}
 constexpr float kCandySize = 96.f;
 
 // The stand-in colours of the six plain pieces when their pictures are missing.
@@ -135,6 +141,36 @@ pe::Scene* createEngineDemoScene(const EngineDemoOptions& options) {
     addPieces(*scene);
     addButton(*scene, options);
     return scene;
+}
+
+}  // namespace pebbleton
+
+namespace pebbleton {
+
+EngineDemoApp::EngineDemoApp(EngineDemoOptions options) : options_(std::move(options)) {}
+
+bool EngineDemoApp::applicationDidFinishLaunching() {
+    pe::Director& director = pe::Director::getInstance();
+    if (!director.getView()) director.setView(pe::View::create("Pebbleton", pe::Size(720.f, 1280.f)));
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.f / 60.f);
+    director.getView()->setDesignResolutionSize(720.f, 1280.f, pe::ResolutionPolicy::NoBorder);
+    EngineDemoOptions options = options_;
+    if (!options.playEffect) options.playEffect = [](const std::string& path) { playDemoEffect(path); };
+    pe::Scene* scene = createEngineDemoScene(options);
+    if (!scene) return false;
+    director.runWithScene(scene);
+    return true;
+}
+
+void EngineDemoApp::applicationDidEnterBackground() {
+    pe::Director::getInstance().stopAnimation();
+    pauseDemoAudio();
+}
+
+void EngineDemoApp::applicationWillEnterForeground() {
+    pe::Director::getInstance().startAnimation();
+    resumeDemoAudio();
 }
 
 }  // namespace pebbleton

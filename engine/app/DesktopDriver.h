@@ -1,0 +1,65 @@
+#pragma once
+// Runs the engine in a desktop window: an SDL2 window and renderer (vsync), the engine's
+// SdlRenderer over it, SDL_mixer as the current AudioEngine, and a loop that passes the real
+// frame time (clamped to kMaxFrameDelta) to Director::mainLoop. The mouse is the finger, the
+// wheel scrolls, Esc is the back key and Backspace the backspace key; closing the window ends
+// the loop; minimising it or leaving it (focus lost) sends the application to the background,
+// restoring or focusing it brings it back; resizing updates the view's frame size.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace pe {
+
+class Application;
+
+struct DesktopOptions {
+    /// Window title until the application's view names its own.
+    std::string title = "Pebbleton";
+    /// Window size in screen points; zero: defaultWindowSize() for the display.
+    Size windowSize;
+    bool vsync = true;
+    /// Open SDL_mixer as the current AudioEngine (when the device cannot be opened, the null
+    /// backend is used and a warning logged).
+    bool audio = true;
+};
+
+class DesktopDriver {
+public:
+    /// Longest frame time handed to the Director (after a stall, e.g. a dragged window).
+    static constexpr float kMaxFrameDelta = 0.1f;
+
+    explicit DesktopDriver(DesktopOptions options = {});
+    ~DesktopDriver();
+    DesktopDriver(const DesktopDriver&) = delete;
+    DesktopDriver& operator=(const DesktopDriver&) = delete;
+
+    /// Whether the environment names a display ($DISPLAY or $WAYLAND_DISPLAY).
+    static bool displayNamed();
+
+    /// Opens the (still hidden) window and its renderer. False when that fails; error() says
+    /// why.
+    bool open();
+    const std::string& error() const;
+
+    /// Installs a view of the window's pixel size in the Director when it has none, then calls
+    /// the application's applicationDidFinishLaunching. Afterwards the window takes its title
+    /// from the Director's view (and, when the application installed a view of its own, that
+    /// view's frame size, fitted to the display) and is shown.
+    bool launch(Application& app);
+
+    /// Runs frames until the window is closed or quit is requested.
+    void run();
+    /// Ends run() after the current frame; safe from any thread.
+    void requestQuit();
+
+    std::uint64_t getFramesRun() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pe

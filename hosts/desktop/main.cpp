@@ -1,0 +1,125 @@
+// pebbleton: the desktop game. Opens a window (mouse = finger, Esc = back) or, when there is no
+// display, plays a short headless run and writes a screenshot.
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/app/DesktopDriver.h"
+#include "engine/app/HeadlessDriver.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "hosts/common/CommandLine.h"
+#include "hosts/common/EngineDemo.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: pebbleton [OPTIONS]
+
+Plays Pebbleton in a window: the mouse is the finger, Esc is the back key.
+
+options:
+  --assets DIR        read the game's content from DIR (default: the assets beside the program)
+  --seed N            seed the random generator with N (default: from the clock)
+  --level N           open level N
+  --headless          no window: play a few seconds on a virtual clock and write a screenshot
+  --screenshot FILE   where --headless writes its picture (default: pebbleton-demo.png)
+  -h, --help          show this help
+
+Without a display ($DISPLAY / $WAYLAND_DISPLAY) pebbleton runs as with --headless.
+)";
+
+constexpr double kHeadlessSeconds = 3.0;
+
+struct Options {
+    std::optional<unsigned> seed;
+    std::optional<int> level;
+    bool headless = false;
+    std::string screenshot = "pebbleton-demo.png";
+    bool help = false;
+};
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    pebbleton::ArgCursor args(argc, argv);
+    while (!args.empty()) {
+        const std::string arg = args.take();
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (arg == "--assets") {
+            pebbleton::useAssetFolder(args.valueOf(arg));
+        } else if (arg == "--seed") {
+            options.seed = unsigned(args.integerOf(arg, 0, 4294967295L));
+        } else if (arg == "--level") {
+            options.level = int(args.integerOf(arg, 1, 100000));
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--screenshot") {
+            options.screenshot = args.valueOf(arg);
+        } else {
+            throw pebbleton::UsageError("unknown option '" + arg + "'");
+        }
+    }
+    return options;
+}
+
+int runHeadless(pebbleton::EngineDemoApp& app, const std::string& screenshot) {
+    pe::HeadlessDriver driver(pe::HeadlessOptions{.offscreen = true});
+    if (!driver.launch(app)) {
+        std::fprintf(stderr, "pebbleton: the game did not start\n");
+        return 1;
+    }
+    driver.runFor(kHeadlessSeconds);
+    if (!driver.screenshot(screenshot)) {
+        std::fprintf(stderr, "pebbleton: cannot write the screenshot %s\n", screenshot.c_str());
+        return 1;
+    }
+    std::error_code error;
+    const std::filesystem::path written = std::filesystem::absolute(screenshot, error);
+    std::printf("pebbleton: played %.0f s headless; screenshot written to %s\n", kHeadlessSeconds,
+                (error ? screenshot : written.string()).c_str());
+    return 0;
+}
+
+int runWindowed(pebbleton::EngineDemoApp& app, const std::string& screenshot) {
+    if (!pe::DesktopDriver::displayNamed()) {
+        std::printf("pebbleton: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); running headless instead\n");
+        return runHeadless(app, screenshot);
+    }
+    pe::DesktopDriver driver;
+    if (!driver.open()) {
+        std::printf("pebbleton: %s; running headless instead\n", driver.error().c_str());
+        return runHeadless(app, screenshot);
+    }
+    if (!driver.launch(app)) {
+        std::fprintf(stderr, "pebbleton: %s\n", driver.error().c_str());
+        return 1;
+    }
+    driver.run();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        options = parseOptions(argc, argv);
+    } catch (const pebbleton::UsageError& error) {
+        std::fprintf(stderr, "pebbleton: %s (try --help)\n", error.what());
+        return pebbleton::kUsageExit;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    const unsigned seed = options.seed.value_or(unsigned(std::time(nullptr)));
+    pe::seedRandom(seed);
+    pe::log("pebbleton: seed %u", seed);
+    if (options.level) pe::log("pebbleton: level %d requested (levels open once the game is in)", *options.level);
+
+    pebbleton::EngineDemoApp app(pebbleton::EngineDemoOptions{.caption = "seed " + std::to_string(seed)});
+    return options.headless ? runHeadless(app, options.screenshot) : runWindowed(app, options.screenshot);
+}
