@@ -2,7 +2,10 @@
 // Actions animate a node over time. Timing rules (fixed dt): an interval action of duration d
 // completes in the first step where its accumulated time reaches d; it is then removed and its
 // last update(1) has been applied. Sequences run their actions on one timeline, time past the
-// end of one action carrying into the next. All factories return autoreleased actions.
+// end of one action carrying into the next. "Reaches" allows a relative tolerance of 1e-5
+// (see FrameTime.h) so that steps of 1/60 s end a 0.15 s action in step 9 and a 1.0 s one in
+// step 60. Every step adds the full dt, the first one included. All factories (and clone())
+// return autoreleased actions; a factory given a null action returns null.
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -85,12 +88,13 @@ public:
     void stop() override;
     void step(float dt) override;
     void update(float t) override;
+    bool isDone() const override;
     Sequence* clone() const override;
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
+    std::vector<float> ends_;  // where each action ends on the sequence's timeline
     std::size_t current_ = 0;
-    float consumed_ = 0.f;
     bool currentStarted_ = false;
 };
 
@@ -106,6 +110,7 @@ public:
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
+    std::vector<bool> finished_;
 };
 
 /// Runs `action` `times` times in a row.

@@ -35,6 +35,8 @@ private:
         bool paused;
         bool removed;
     };
+    void purgeRemoved();
+
     std::vector<Entry> entries_;
     bool updating_ = false;
 };

@@ -22,10 +22,17 @@ namespace pe {
 
 class Renderer;
 class Scene;
+class TransitionScene;
 
 class Director {
 public:
     static Director& getInstance();
+    /// False once the process-wide director has been destroyed (static destruction at exit):
+    /// nodes that die later skip unregistering.
+    static bool isInstanceAlive();
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
 
     void setView(View* view);
     View* getView() const { return view_.get(); }
@@ -76,14 +83,17 @@ public:
     void reset();
 
 private:
-    Director() = default;
+    enum class Change { None, Replace, Push, Pop };
+    Director();
     void applyPendingSceneChange();
+    void applyChange(Change change, RefPtr<Scene> next);
+    void finishTransition(TransitionScene* transition);
 
     RefPtr<View> view_;
     Renderer* renderer_ = nullptr;
     std::vector<RefPtr<Scene>> sceneStack_;
     RefPtr<Scene> nextScene_;
-    enum class Change { None, Replace, Push, Pop } pending_ = Change::None;
+    Change pending_ = Change::None;
     Scheduler scheduler_;
     ActionManager actionManager_;
     EventDispatcher eventDispatcher_;

@@ -33,6 +33,8 @@ public:
 private:
     std::vector<EventListener*> listenersInDispatchOrder() const;
     void purgeRemoved();
+    /// Registered, enabled and bound to a running node.
+    static bool isLive(const EventListener* listener);
 
     std::vector<RefPtr<EventListener>> listeners_;
     std::vector<InputEvent> queued_;

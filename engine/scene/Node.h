@@ -177,10 +177,18 @@ public:
 protected:
     Node();
     ~Node() override;
+    template <class T, class... Args>
+    friend T* createAutoreleased(Args&&... args);
+
+    /// Marks the cached node-to-parent transform stale (subclasses that change geometry).
+    void markTransformDirty() { transformDirty_ = true; }
 
 private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, std::size_t index, bool cleanup);
+    /// Pauses / resumes this node's actions and timers (not the subtree's).
+    void pauseSelf();
+    void resumeSelf();
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;  // one reference each
@@ -199,6 +207,10 @@ private:
     std::uint8_t opacity_ = 255;
     Color3B color_;
     void* userData_ = nullptr;
+    mutable AffineTransform transform_;
+    mutable bool transformDirty_ = true;
+    mutable std::vector<Node*> sortedCache_;
+    mutable bool sortDirty_ = true;
 };
 
 }  // namespace pe

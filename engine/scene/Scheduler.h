@@ -4,8 +4,10 @@
 // or interval (later firings) and then restart from 0 — at most once per frame. Callbacks of
 // paused targets (nodes outside the running scene) do not run and do not accumulate time.
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace pe {
@@ -43,10 +45,11 @@ public:
     void removeAll();
 
 private:
+    using SharedCallback = std::shared_ptr<Callback>;
     struct Timer {
         void* target;
         std::string key;
-        Callback callback;
+        SharedCallback callback;  // shared so a callback may unschedule itself while it runs
         float interval;
         unsigned repeat;
         float delay;
@@ -56,12 +59,16 @@ private:
     };
     struct Update {
         void* target;
-        std::function<void(float)> function;
+        std::shared_ptr<std::function<void(float)>> function;
         bool removed = false;
     };
+    bool isPaused(const void* target) const { return pausedTargets_.count(target) != 0; }
+    void purgeRemoved();
+
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
-    std::vector<const void*> pausedTargets_;
+    std::unordered_set<const void*> pausedTargets_;
+    int iterating_ = 0;  // >0 while timers or updates run: removals are deferred
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;
 };

@@ -9,17 +9,33 @@
 
 namespace pe {
 
+/// The Director makes a transition the running scene while it plays (it gets no input), sets
+/// its outgoing scene, and hands over to the incoming scene at the start of the first frame
+/// after the transition's time has reached its duration.
 class TransitionScene : public Scene {
 public:
     Scene* getInScene() const { return inScene_.get(); }
     Scene* getOutScene() const { return outScene_.get(); }
     float getDuration() const { return duration_; }
+    /// Seconds played so far (advanced by the per-frame update while running).
+    float getElapsed() const { return elapsed_; }
+    bool isFinished() const;
+    /// Progress 0..1.
+    float getProgress() const;
+
+    /// Enters the incoming scene too and starts counting time.
+    void onEnter() override;
+    /// Leaves only the transition itself: the incoming scene stays on screen.
+    void onExit() override;
+    void update(float dt) override;
 
 protected:
     bool initWithDuration(float duration, Scene* inScene);
     RefPtr<Scene> inScene_;
     RefPtr<Scene> outScene_;
     float duration_ = 0.f;
+    float elapsed_ = 0.f;
+    bool keepOutScene_ = false;  // pushed: the outgoing scene stays on the stack below
     friend class Director;
 };
 
@@ -33,7 +49,6 @@ public:
 
 private:
     Color3B color_;
-    float elapsed_ = 0.f;
 };
 
 }  // namespace pe

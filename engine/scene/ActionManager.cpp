@@ -1,0 +1,122 @@
+#include "engine/scene/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+
+namespace pe {
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    const bool alreadyRunning = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return !e.removed && e.action.get() == action;
+    });
+    if (alreadyRunning) {
+        logAt(LogLevel::Warning, "runAction: the action is already running; refused");
+        return;
+    }
+    entries_.push_back(Entry{RefPtr<Action>(action), target, paused, false});
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    for (Entry& e : entries_)
+        if (!e.removed && e.action.get() == action) {
+            e.removed = true;
+            break;
+        }
+    purgeRemoved();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    bool any = false;
+    for (Entry& e : entries_)
+        if (e.target == target && !e.removed) {
+            e.removed = true;
+            any = true;
+        }
+    if (any) purgeRemoved();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    for (Entry& e : entries_)
+        if (!e.removed && e.target == target && e.action->getTag() == tag) {
+            e.removed = true;
+            break;
+        }
+    purgeRemoved();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    for (Entry& e : entries_)
+        if (!e.removed && e.target == target && e.action->getTag() == tag) e.removed = true;
+    purgeRemoved();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    for (const Entry& e : entries_)
+        if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action.get();
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    return static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.end(), [&](const Entry& e) { return !e.removed && e.target == target; }));
+}
+
+std::size_t ActionManager::getNumberOfRunningActions() const {
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    for (Entry& e : entries_)
+        if (e.target == target) e.paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    for (Entry& e : entries_)
+        if (e.target == target) e.paused = false;
+}
+
+void ActionManager::update(float dt) {
+    updating_ = true;
+    const std::size_t count = entries_.size();  // actions started from here on step next frame
+    for (std::size_t i = 0; i < count; ++i) {
+        if (entries_[i].removed || entries_[i].paused) continue;
+        const RefPtr<Action> action = entries_[i].action;
+        // The target stays alive through the step even if the action removes it (RemoveSelf);
+        // if it dies afterwards its destructor marks this entry removed.
+        const RefPtr<Node> target(entries_[i].target);
+        action->step(dt);
+        if (!entries_[i].removed && action->isDone()) {
+            entries_[i].removed = true;
+            action->stop();
+        }
+    }
+    updating_ = false;
+    purgeRemoved();
+}
+
+void ActionManager::purgeRemoved() {
+    if (updating_) return;
+    // Moved out first: releasing an action may destroy nodes whose destructors call back here.
+    std::vector<Entry> dropped;
+    auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
+    if (keep == entries_.end()) return;
+    dropped.assign(std::make_move_iterator(keep), std::make_move_iterator(entries_.end()));
+    entries_.erase(keep, entries_.end());
+}
+
+void ActionManager::removeAll() {
+    if (updating_) {  // inside a step: the loop still indexes the entries
+        for (Entry& e : entries_) e.removed = true;
+        return;
+    }
+    std::vector<Entry> dropped;
+    dropped.swap(entries_);
+    for (Entry& e : dropped) e.removed = true;
+}
+
+}  // namespace pe
