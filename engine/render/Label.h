@@ -1,8 +1,15 @@
 #pragma once
-// TrueType text. The text is rendered to a texture once per change of text, font, size, colour
-// of the outline or alignment, not per frame. A font that cannot be loaded logs one line and the
-// label shows nothing (it still keeps its text). Content size = the rendered text's size.
+// TrueType text (SDL_ttf). Fonts are shared by path and size. The text is laid out (and the
+// content size set) at once on every change; the picture of the text is rendered at the next
+// draw, only when text, font, size, text colour, outline, wrap box or alignment changed since
+// the last one, never per frame. One design unit = one pixel of the text picture.
+//
+// Content size: without a wrap box, the laid-out text (widest line x lines) plus the outline on
+// every side, 0 x 0 for empty text; with a box, its width (and its height when that is > 0).
+// A font that cannot be loaded logs one line naming it and the label shows nothing (it keeps
+// its text).
 #include <string>
+#include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
@@ -16,31 +23,50 @@ enum class TextVAlignment { Top, Center, Bottom };
 
 class Label : public Node {
 public:
+    /// An autoreleased label (anchor (0.5, 0.5), white text). `fontPath` is an asset path;
+    /// `fontSize` in design units (rounded to whole pixels, at least 1).
     static Label* createWithTTF(const std::string& text, const std::string& fontPath, float fontSize);
     bool initWithTTF(const std::string& text, const std::string& fontPath, float fontSize);
 
+    /// UTF-8 text; "\n" starts a new line. The content size is right on return.
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     void setFont(const std::string& fontPath, float fontSize);
     const std::string& getFontPath() const { return fontPath_; }
     float getFontSize() const { return fontSize_; }
-    /// Text colour (the node colour tints it further).
+    void setFontSize(float fontSize) { setFont(fontPath_, fontSize); }
+    /// Text colour, alpha included (the node colour and opacity tint it further when drawn).
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return textColor_; }
-    /// An outline of `width` design units around each glyph; width 0 removes it.
+    /// An outline of `width` design units around each glyph, drawn under the fill; width 0
+    /// (or less) removes it.
     void enableOutline(const Color4B& color, int width);
     void disableOutline() { enableOutline(outlineColor_, 0); }
     int getOutlineWidth() const { return outlineWidth_; }
-    /// Wrapping box: 0 width = one line per text line, no wrapping.
+    const Color4B& getOutlineColor() const { return outlineColor_; }
+    /// Wrapping box in design units. Width 0: no wrapping, one line per text line. A width > 0
+    /// wraps the text at word boundaries (inside words when a word alone is too wide); a height
+    /// > 0 fixes the box height (text beyond it is cut), 0 lets it follow the text.
     void setDimensions(float width, float height);
     Size getDimensions() const { return dimensions_; }
+    /// Where lines sit in the content box: horizontally per line, vertically as a block.
     void setAlignment(TextHAlignment h, TextVAlignment v = TextVAlignment::Center);
-    /// Number of times the text texture has been rebuilt (tests, benchmarks).
+    void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlign_); }
+    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+    TextVAlignment getVerticalAlignment() const { return vAlign_; }
+    /// Lines after wrapping.
+    std::size_t getLineCount() const { return lines_.size(); }
+    /// The picture of the text, rendered now if it is out of date; null for empty text or a
+    /// missing font.
+    Texture* getTexture() const;
+    /// Number of times the text picture has been rendered (tests, benchmarks).
     int getRenderCount() const { return renderCount_; }
 
     void draw(Renderer& renderer, const RenderState& state) override;
 
 private:
+    /// Lays the text out (lines and content size) with the current font and box.
+    void relayout();
     void markDirty() { dirty_ = true; }
     void rebuildIfDirty() const;
 
@@ -53,6 +79,16 @@ private:
     Size dimensions_;
     TextHAlignment hAlign_ = TextHAlignment::Left;
     TextVAlignment vAlign_ = TextVAlignment::Center;
+
+    struct Line {
+        std::string text;
+        int width = 0;  // pixels, without the outline
+    };
+    std::vector<Line> lines_;
+    int lineSkip_ = 0;
+    int fontHeight_ = 0;
+    bool fontLoaded_ = false;
+
     mutable RefPtr<Texture> texture_;
     mutable bool dirty_ = true;
     mutable int renderCount_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures by asset path, loaded once. A missing or undecodable picture logs one line naming
-// the path and yields null (each failing path is logged once).
+// the path and yields null; each failing path is logged once (later requests fail silently).
+// Main-thread singleton; the cache holds one reference to every texture it returns.
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,14 +14,21 @@ namespace pe {
 class TextureCache {
 public:
     static TextureCache& getInstance();
+    /// The picture at asset path `path` (resolved by FileUtils), loaded on first use; null
+    /// when it cannot be read or decoded.
     Texture* addImage(const std::string& path);
+    /// A texture already in the cache, or null (no loading, no log).
     Texture* getTextureForKey(const std::string& path) const;
-    /// Adds a texture made elsewhere (label text, generated pictures) under `key`.
+    /// Adds a texture made elsewhere (label text, generated pictures) under `key`, replacing
+    /// what was there; a null texture removes the key.
     void addTexture(const std::string& key, Texture* texture);
     void removeTextureForKey(const std::string& path);
+    /// Drops every texture and forgets the failed paths (they are tried and logged again).
     void removeAllTextures();
+    std::size_t size() const { return textures_.size(); }
 
 private:
+    TextureCache() = default;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::unordered_set<std::string> failed_;
 };

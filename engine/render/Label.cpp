@@ -1,0 +1,338 @@
+#include "engine/render/Label.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Renderer.h"
+
+namespace pe {
+namespace {
+
+struct FontCloser {
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+struct SurfaceFreer {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+
+/// Open fonts by asset path and pixel size. The font file's bytes stay in memory for as long
+/// as any size of it is open (SDL_ttf reads glyphs from them lazily).
+class FontCache {
+public:
+    static FontCache& instance() {
+        static FontCache cache;
+        return cache;
+    }
+
+    /// The font, or null; a font that cannot be read or opened is logged once per path.
+    TTF_Font* font(const std::string& path, int pixelSize) {
+        const auto key = std::make_pair(path, pixelSize);
+        if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second.font.get();
+        if (failed_.contains(path) || !initialised()) return nullptr;
+
+        std::shared_ptr<const std::string> bytes = fileBytes(path);
+        if (!bytes) return nullptr;
+        SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        TTF_Font* opened = stream ? TTF_OpenFontRW(stream, 1, pixelSize) : nullptr;
+        if (!opened) {
+            logAt(LogLevel::Error, "font %s cannot be opened: %s", path.c_str(), TTF_GetError());
+            failed_.insert(path);
+            return nullptr;
+        }
+        Entry& entry = fonts_[key];
+        entry.bytes = std::move(bytes);
+        entry.font.reset(opened);
+        return opened;
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<const std::string> bytes;    // declared first: outlives the font
+        std::unique_ptr<TTF_Font, FontCloser> font;
+    };
+
+    bool initialised() {
+        if (TTF_WasInit() || TTF_Init() == 0) return true;
+        logAt(LogLevel::Error, "text rendering unavailable: TTF_Init failed: %s", TTF_GetError());
+        return false;
+    }
+
+    std::shared_ptr<const std::string> fileBytes(const std::string& path) {
+        for (const auto& [key, entry] : fonts_)
+            if (key.first == path) return entry.bytes;
+        const std::string fullPath = FileUtils::getInstance().fullPathFor(path);
+        auto bytes = path.empty() ? std::nullopt : readWholeFile(fullPath);
+        if (!bytes || bytes->empty()) {
+            logAt(LogLevel::Warning, "font not found: %s (looked for %s)", path.c_str(), fullPath.c_str());
+            failed_.insert(path);
+            return nullptr;
+        }
+        return std::make_shared<const std::string>(std::move(*bytes));
+    }
+
+    std::map<std::pair<std::string, int>, Entry> fonts_;
+    std::set<std::string> failed_;
+};
+
+int pixelSizeOf(float fontSize) { return std::max(1, static_cast<int>(std::lround(fontSize))); }
+
+int textWidth(TTF_Font* font, const std::string& text) {
+    int w = 0, h = 0;
+    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+/// Byte length of the first `count` code points of `text`.
+std::size_t utf8Prefix(const std::string& text, int count) {
+    std::size_t i = 0;
+    for (int n = 0; n < count && i < text.size(); ++n) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+}
+
+/// Splits one paragraph into lines no wider than `maxWidth` pixels: greedily at spaces, and
+/// inside a word that alone is too wide.
+void wrapParagraph(TTF_Font* font, const std::string& paragraph, int maxWidth, std::vector<std::string>& out) {
+    std::string current;
+    std::size_t start = 0;
+    while (start <= paragraph.size()) {
+        std::size_t end = paragraph.find(' ', start);
+        if (end == std::string::npos) end = paragraph.size();
+        std::string word = paragraph.substr(start, end - start);
+        start = end + 1;
+
+        std::string candidate = current.empty() ? word : current + " " + word;
+        if (textWidth(font, candidate) <= maxWidth) {
+            current = std::move(candidate);
+            continue;
+        }
+        if (!current.empty()) out.push_back(std::move(current));
+        current = std::move(word);
+        while (textWidth(font, current) > maxWidth) {
+            int extent = 0, count = 0;
+            TTF_MeasureUTF8(font, current.c_str(), maxWidth, &extent, &count);
+            const std::size_t cut = utf8Prefix(current, std::max(1, count));  // at least one glyph per line
+            out.push_back(current.substr(0, cut));
+            current.erase(0, cut);
+        }
+    }
+    out.push_back(std::move(current));
+}
+
+/// Composites `coverage` (the alpha of a rendered glyph run) painted in `color` over `target`
+/// at (x, y), straight alpha, cutting what falls outside.
+void paintOver(SDL_Surface& target, const SDL_Surface& coverage, Color4B color, int x, int y) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(target.w, x + coverage.w), y1 = std::min(target.h, y + coverage.h);
+    for (int ty = y0; ty < y1; ++ty) {
+        auto* dst = static_cast<std::uint8_t*>(target.pixels) + ty * target.pitch + x0 * 4;
+        const auto* src = static_cast<const std::uint8_t*>(coverage.pixels) + (ty - y) * coverage.pitch + (x0 - x) * 4;
+        for (int tx = x0; tx < x1; ++tx, dst += 4, src += 4) {
+            const float sa = src[3] * color.a / (255.f * 255.f);
+            if (sa <= 0.f) continue;
+            const float da = dst[3] / 255.f;
+            const float outA = sa + da * (1.f - sa);
+            const float keep = da * (1.f - sa);
+            const std::uint8_t channel[3] = {color.r, color.g, color.b};
+            for (int c = 0; c < 3; ++c)
+                dst[c] = static_cast<std::uint8_t>(std::lround((channel[c] * sa + dst[c] * keep) / outA));
+            dst[3] = static_cast<std::uint8_t>(std::lround(outA * 255.f));
+        }
+    }
+}
+
+/// A glyph run rendered white, as RGBA32 (its alpha is the coverage).
+SurfacePtr renderRun(TTF_Font* font, const std::string& text) {
+    SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!rendered) return nullptr;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+}  // namespace
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontPath, float fontSize) {
+    auto* label = new Label();
+    if (!label->initWithTTF(text, fontPath, fontSize)) {
+        label->release();
+        return nullptr;
+    }
+    label->autorelease();
+    return label;
+}
+
+bool Label::initWithTTF(const std::string& text, const std::string& fontPath, float fontSize) {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    text_ = text;
+    fontPath_ = fontPath;
+    fontSize_ = fontSize;
+    relayout();
+    markDirty();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    relayout();
+    markDirty();
+}
+
+void Label::setFont(const std::string& fontPath, float fontSize) {
+    if (fontPath == fontPath_ && pixelSizeOf(fontSize) == pixelSizeOf(fontSize_)) {
+        fontSize_ = fontSize;
+        return;
+    }
+    fontPath_ = fontPath;
+    fontSize_ = fontSize;
+    relayout();
+    markDirty();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    if (color == textColor_) return;
+    textColor_ = color;
+    markDirty();
+}
+
+void Label::enableOutline(const Color4B& color, int width) {
+    width = std::max(0, width);
+    const bool widthChanged = width != outlineWidth_;
+    const bool colorMatters = width > 0 && !(color == outlineColor_);
+    outlineColor_ = color;
+    outlineWidth_ = width;
+    if (widthChanged) relayout();
+    if (widthChanged || colorMatters) markDirty();
+}
+
+void Label::setDimensions(float width, float height) {
+    const Size box(std::max(0.f, width), std::max(0.f, height));
+    if (box == dimensions_) return;
+    dimensions_ = box;
+    relayout();
+    markDirty();
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    if (h == hAlign_ && v == vAlign_) return;
+    hAlign_ = h;
+    vAlign_ = v;
+    markDirty();
+}
+
+void Label::relayout() {
+    lines_.clear();
+    TTF_Font* font = FontCache::instance().font(fontPath_, pixelSizeOf(fontSize_));
+    fontLoaded_ = font != nullptr;
+    lineSkip_ = font ? TTF_FontLineSkip(font) : 0;
+    fontHeight_ = font ? TTF_FontHeight(font) : 0;
+
+    if (font && !text_.empty()) {
+        const int wrapWidth = dimensions_.width > 0.f
+                                  ? std::max(1, static_cast<int>(dimensions_.width) - 2 * outlineWidth_)
+                                  : 0;
+        std::vector<std::string> texts;
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t end = text_.find('\n', start);
+            std::string paragraph = text_.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (wrapWidth > 0) wrapParagraph(font, paragraph, wrapWidth, texts);
+            else texts.push_back(std::move(paragraph));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        for (std::string& text : texts) {
+            const int width = textWidth(font, text);
+            lines_.push_back(Line{std::move(text), width});
+        }
+    }
+
+    int widest = 0;
+    for (const Line& line : lines_) widest = std::max(widest, line.width);
+    const bool hasText = !lines_.empty();
+    const int textHeight = hasText ? int(lines_.size() - 1) * lineSkip_ + fontHeight_ : 0;
+    Size size(hasText ? float(widest + 2 * outlineWidth_) : 0.f, hasText ? float(textHeight + 2 * outlineWidth_) : 0.f);
+    if (dimensions_.width > 0.f) size.width = dimensions_.width;
+    if (dimensions_.height > 0.f) size.height = dimensions_.height;
+    setContentSize(size);
+}
+
+Texture* Label::getTexture() const {
+    rebuildIfDirty();
+    return texture_.get();
+}
+
+void Label::rebuildIfDirty() const {
+    if (!dirty_) return;
+    dirty_ = false;
+    texture_ = nullptr;
+    TTF_Font* font = fontLoaded_ ? FontCache::instance().font(fontPath_, pixelSizeOf(fontSize_)) : nullptr;
+    const Size& size = getContentSize();
+    const int boxW = static_cast<int>(std::ceil(size.width)), boxH = static_cast<int>(std::ceil(size.height));
+    if (!font || lines_.empty() || boxW <= 0 || boxH <= 0) return;
+
+    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!picture) {
+        logAt(LogLevel::Error, "label \"%s\": cannot allocate a %dx%d text picture", text_.c_str(), boxW, boxH);
+        return;
+    }
+    SDL_FillRect(picture.get(), nullptr, 0);
+
+    const int o = outlineWidth_;
+    const int blockH = int(lines_.size() - 1) * lineSkip_ + fontHeight_ + 2 * o;
+    const int blockTop = vAlign_ == TextVAlignment::Top      ? 0
+                         : vAlign_ == TextVAlignment::Bottom ? boxH - blockH
+                                                             : (boxH - blockH) / 2;
+    // Where line i's run (outline included) starts.
+    auto origin = [&](std::size_t i) {
+        const int runW = lines_[i].width + 2 * o;
+        const int x = hAlign_ == TextHAlignment::Left    ? 0
+                      : hAlign_ == TextHAlignment::Right ? boxW - runW
+                                                         : (boxW - runW) / 2;
+        return std::make_pair(x, blockTop + int(i) * lineSkip_);
+    };
+
+    // Every outline first, then every fill, so that no line's outline covers another's fill.
+    if (o > 0) {
+        TTF_SetFontOutline(font, o);
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (lines_[i].text.empty()) continue;
+            if (SurfacePtr run = renderRun(font, lines_[i].text)) {
+                const auto [x, y] = origin(i);
+                paintOver(*picture, *run, outlineColor_, x, y);
+            }
+        }
+        TTF_SetFontOutline(font, 0);
+    }
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].text.empty()) continue;
+        if (SurfacePtr run = renderRun(font, lines_[i].text)) {
+            const auto [x, y] = origin(i);
+            paintOver(*picture, *run, textColor_, x + o, y + o);
+        }
+    }
+    texture_ = Texture::createWithSurface(picture.release(), "label:" + text_);
+    ++renderCount_;
+}
+
+void Label::draw(Renderer& renderer, const RenderState& state) {
+    if (state.opacity == 0) return;
+    rebuildIfDirty();
+    if (!texture_) return;
+    const Rect source(0.f, 0.f, float(texture_->getPixelsWide()), float(texture_->getPixelsHigh()));
+    renderer.drawTexture(*texture_, source, getContentSize(), state.nodeToWorld, Color4B(state.color, state.opacity));
+}
+
+}  // namespace pe

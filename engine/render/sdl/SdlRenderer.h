@@ -1,0 +1,101 @@
+#pragma once
+// The drawing backend over an SDL_Renderer (window or software target). Design units are
+// mapped to pixels by a View (View::designToWindowTransform: y flipped, no-border crop).
+//
+// Draw rules, cheapest first:
+//   - an axis-aligned quad (no rotation; positive or negative scale, no skew) is a copy,
+//     SDL_RenderCopyF, or SDL_RenderCopyExF with a flip when a scale is negative;
+//   - a rotated quad (rotation times a scale along its own axes) is SDL_RenderCopyExF;
+//   - only a skewed quad (rotation under a non-uniform parent scale) is two textured
+//     triangles, SDL_RenderGeometry.
+// fillRect is SDL_RenderFillRectF when axis-aligned, untextured triangles otherwise. Tints are
+// the texture's colour and alpha modulation; everything is alpha blended. Quads that fall
+// wholly outside the target (or the clip) are skipped.
+//
+// Textures are uploaded on first use and cached in Texture::backendHandle; the copy is freed
+// when the texture dies, when its pixels change, or when this renderer is destroyed. The
+// SDL_Renderer must outlive this object.
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Renderer.h"
+#include "engine/scene/View.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace pe {
+
+class SdlRenderer : public Renderer {
+public:
+    /// How many draws took each path (tests and benchmarks pin the draw rules with these).
+    struct Stats {
+        std::uint64_t copies = 0;          // SDL_RenderCopyF
+        std::uint64_t flippedCopies = 0;   // SDL_RenderCopyExF, angle 0, flipped
+        std::uint64_t rotatedCopies = 0;   // SDL_RenderCopyExF with an angle
+        std::uint64_t geometry = 0;        // SDL_RenderGeometry, textured
+        std::uint64_t rectFills = 0;       // SDL_RenderFillRectF
+        std::uint64_t geometryFills = 0;   // SDL_RenderGeometry, untextured
+        std::uint64_t culled = 0;          // outside the target or the clip
+        std::uint64_t uploads = 0;         // textures uploaded
+        std::uint64_t failures = 0;        // SDL calls that failed
+    };
+
+    /// Draws with `renderer` (not owned; must outlive this object). `view` (retained) maps
+    /// design units to pixels; without one, one design unit is one pixel and y grows upwards
+    /// from the bottom of the output.
+    SdlRenderer(SDL_Renderer* renderer, View* view);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void setView(View* view) { view_ = view; }
+    View* getView() const { return view_.get(); }
+    SDL_Renderer* getSdlRenderer() const { return renderer_; }
+
+    /// Sets every pixel of the output to `color` (no blending; the clip is ignored).
+    void clear(Color4B color);
+    /// Shows the frame (window targets); also flushes queued drawing.
+    void present();
+
+    void drawTexture(const Texture& texture, const Rect& sourceRect, const Size& quadSize,
+                     const AffineTransform& quadToWorld, Color4B tint) override;
+    void fillRect(const Rect& rect, const AffineTransform& toWorld, Color4B color) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+    std::size_t getClipDepth() const { return clips_.size(); }
+
+    const Stats& getStats() const { return stats_; }
+    void resetStats() { stats_ = Stats{}; }
+    /// Textures currently uploaded by this renderer.
+    std::size_t getUploadedTextureCount() const { return uploaded_.size(); }
+
+protected:
+    /// Frees every uploaded copy and empties the textures' slots. Subclasses that own the
+    /// SDL_Renderer call this before destroying it.
+    void releaseTextures();
+
+private:
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    AffineTransform worldToPixels() const;
+    SDL_Texture* uploaded(const Texture& texture);
+    /// Whether the pixel-space bounds of the four corners miss the target or the clip.
+    bool outside(const Vec2 corners[4]) const;
+    void applyClip();
+    void noteFailure(const char* what);
+    PixelRect outputRect() const;
+
+    SDL_Renderer* renderer_;
+    RefPtr<View> view_;
+    std::unordered_set<Texture*> uploaded_;
+    std::vector<PixelRect> clips_;  // pixel rectangles, each already inside the previous one
+    Stats stats_;
+    bool failureLogged_ = false;
+};
+
+}  // namespace pe

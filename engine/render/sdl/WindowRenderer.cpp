@@ -1,0 +1,40 @@
+#include "engine/render/sdl/WindowRenderer.h"
+
+#include <SDL.h>
+
+#include "engine/base/Log.h"
+
+namespace pe {
+namespace detail {
+
+WindowTarget::WindowTarget(SDL_Window* window, bool vsync) {
+    if (!window) {
+        logAt(LogLevel::Error, "window renderer: no window given");
+        return;
+    }
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? Uint32(SDL_RENDERER_PRESENTVSYNC) : 0u);
+    windowRenderer = SDL_CreateRenderer(window, -1, flags);
+    accelerated = windowRenderer != nullptr;
+    if (!windowRenderer) {
+        logAt(LogLevel::Info, "window renderer: no accelerated renderer (%s), drawing in software", SDL_GetError());
+        windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!windowRenderer) logAt(LogLevel::Error, "window renderer: cannot create a renderer: %s", SDL_GetError());
+}
+
+WindowTarget::~WindowTarget() {
+    if (windowRenderer) SDL_DestroyRenderer(windowRenderer);
+}
+
+}  // namespace detail
+
+WindowRenderer::WindowRenderer(SDL_Window* window, View* view, bool vsync)
+    : detail::WindowTarget(window, vsync), SdlRenderer(windowRenderer, view) {}
+
+Size WindowRenderer::getOutputSize() const {
+    int w = 0, h = 0;
+    if (windowRenderer) SDL_GetRendererOutputSize(windowRenderer, &w, &h);
+    return Size(float(w), float(h));
+}
+
+}  // namespace pe
