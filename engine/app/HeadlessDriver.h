@@ -13,13 +13,15 @@
 namespace pe {
 
 class Application;
-class Renderer;
-class View;
+class OffscreenRenderer;
 
 struct HeadlessOptions {
     /// Frame size of the view the driver installs, in pixels.
     Size frameSize{720.f, 1280.f};
     std::string title = "Pebbleton";
+    /// Install a view of `frameSize` before launching when the Director has none. Off: the
+    /// application makes its own (and the offscreen picture takes that view's frame size).
+    bool provideView = true;
     /// Keep an offscreen renderer for screenshots.
     bool offscreen = false;
     /// Also draw every frame into it (exercises drawing; costs a software render per frame).
@@ -37,8 +39,8 @@ public:
     HeadlessDriver(const HeadlessDriver&) = delete;
     HeadlessDriver& operator=(const HeadlessDriver&) = delete;
 
-    /// Installs a view of the frame size in the Director when it has none (a view already
-    /// there is kept) and, with `offscreen`, the renderer. Called by launch; callers that run
+    /// Installs a view of the frame size in the Director when it has none and `provideView` is
+    /// on (a view already there is kept) and, with `offscreen`, the renderer. Called by launch; callers that run
     /// scenes without an Application call it themselves.
     void installView();
     /// installView, then the application's applicationDidFinishLaunching. When the application
@@ -59,7 +61,7 @@ public:
     bool screenshot(const std::string& path);
 
     /// The offscreen renderer, or null without one.
-    Renderer* getRenderer() const;
+    OffscreenRenderer* getOffscreenRenderer() const { return offscreen_.get(); }
     std::uint64_t getFramesRun() const { return framesRun_; }
     /// Virtual seconds this driver has run (framesRun x kFrameDelta, summed as the Director does).
     double getVirtualTime() const { return virtualTime_; }
@@ -68,11 +70,10 @@ public:
     static int framesFor(double seconds);
 
 private:
-    struct Offscreen;
     void ensureRenderer();
 
     HeadlessOptions options_;
-    std::unique_ptr<Offscreen> offscreen_;
+    std::unique_ptr<OffscreenRenderer> offscreen_;
     std::uint64_t framesRun_ = 0;
     double virtualTime_ = 0.0;
 };

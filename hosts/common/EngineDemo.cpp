@@ -74,7 +74,9 @@ void addPieces(pe::Scene& scene) {
     for (int i = 0; i < 6; ++i) {
         pe::Node* piece = createPiece(i);
         const float x = 135.f + float(i % 3) * 225.f;
-        const float y = i < 3 ? 760.f : 420.f;
+        // The middle column stands further out, clear of the spinner.
+        const float middleOffset = i % 3 == 1 ? 70.f : 0.f;
+        const float y = i < 3 ? 760.f + middleOffset : 420.f - middleOffset;
         piece->setPosition(x, y);
         const float lift = 40.f + 10.f * float(i);
         const float period = 0.6f + 0.1f * float(i);

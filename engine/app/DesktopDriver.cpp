@@ -10,7 +10,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/SdlInput.h"
 #include "engine/base/Log.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/sdl/WindowRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
 
@@ -21,9 +21,6 @@ namespace {
 struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
-struct RendererDeleter {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
 
 }  // namespace
 
@@ -32,8 +29,7 @@ struct DesktopDriver::Impl {
     std::string error;
     bool videoStarted = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
-    std::unique_ptr<SDL_Renderer, RendererDeleter> sdlRenderer;
-    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<WindowRenderer> renderer;
     SdlInputMapper input;
     std::vector<PlatformInput> inputs;
     Application* app = nullptr;
@@ -45,16 +41,11 @@ struct DesktopDriver::Impl {
         Director& director = Director::getInstance();
         if (renderer && director.getRenderer() == renderer.get()) director.setRenderer(nullptr);
         renderer.reset();
-        sdlRenderer.reset();
         window.reset();
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    Size outputSize() const {
-        int width = 0, height = 0;
-        SDL_GetRendererOutputSize(sdlRenderer.get(), &width, &height);
-        return Size(float(width), float(height));
-    }
+    Size outputSize() const { return renderer->getOutputSize(); }
 
     // Follows the window's pixel size: the view's frame and the mouse coordinate scale.
     void syncViewWithWindow() {
@@ -158,14 +149,12 @@ bool DesktopDriver::open() {
         d.error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    const Uint32 vsync = d.options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    d.sdlRenderer.reset(SDL_CreateRenderer(d.window.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
-    if (!d.sdlRenderer) d.sdlRenderer.reset(SDL_CreateRenderer(d.window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!d.sdlRenderer) {
+    d.renderer = std::make_unique<WindowRenderer>(d.window.get(), nullptr, d.options.vsync);
+    if (!d.renderer->isValid()) {
         d.error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+        d.renderer.reset();
         return false;
     }
-    d.renderer = std::make_unique<SdlRenderer>(d.sdlRenderer.get());
     return true;
 }
 
@@ -228,9 +217,10 @@ void DesktopDriver::run() {
             last = SDL_GetPerformanceCounter();
             continue;
         }
-        d.renderer->beginFrame();
+        if (d.renderer->getView() != director.getView()) d.renderer->setView(director.getView());
+        d.renderer->clear(Color4B(0, 0, 0, 255));
         director.mainLoop(dt);
-        d.renderer->endFrame();
+        d.renderer->present();
         ++d.framesRun;
         // Without vsync (or when it is not honoured) keep to the frame interval.
         const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
