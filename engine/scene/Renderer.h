@@ -8,6 +8,9 @@ namespace pe {
 
 class Texture;  // engine/render/Texture.h
 
+/// How textured draws combine with what is already drawn.
+enum class BlendMode { Normal, Additive };
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -22,6 +25,10 @@ public:
     /// Restricts drawing to a world-space rectangle until the matching popClip.
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
+    /// Blending of the textured draws that follow (Normal: alpha blending, the default). Callers
+    /// that switch to Additive switch back to Normal when done. Backends without additive
+    /// blending may ignore it.
+    virtual void setBlendMode(BlendMode /*mode*/) {}
 };
 
 }  // namespace pe
