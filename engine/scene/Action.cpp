@@ -20,7 +20,9 @@ float clamp01(float t) { return std::clamp(t, 0.f, 1.f); }
 
 float nonNegative(float seconds) { return seconds >= 0.f ? seconds : 0.f; }  // also NaN -> 0
 
+// A trailing nullptr (the old list terminator) is dropped quietly; other nulls are logged.
 std::vector<FiniteTimeAction*> withoutNulls(std::vector<FiniteTimeAction*> actions, const char* who) {
+    while (!actions.empty() && !actions.back()) actions.pop_back();
     const auto count = std::erase(actions, nullptr);
     if (count > 0) logAt(LogLevel::Warning, "%s: %zu null action(s) skipped", who, static_cast<std::size_t>(count));
     return actions;

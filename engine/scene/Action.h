@@ -6,6 +6,7 @@
 // (see FrameTime.h) so that steps of 1/60 s end a 0.15 s action in step 9 and a 1.0 s one in
 // step 60. Every step adds the full dt, the first one included. All factories (and clone())
 // return autoreleased actions; a factory given a null action returns null.
+#include <concepts>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -82,8 +83,10 @@ protected:
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::vector<FiniteTimeAction*> actions);
+    /// Null entries are skipped (logged, except trailing ones: a list may end with nullptr).
     template <class... A>
-    static Sequence* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
+        requires(std::convertible_to<A, FiniteTimeAction*> && ...)
+    static Sequence* create(A... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
@@ -101,8 +104,10 @@ private:
 class Spawn : public ActionInterval {
 public:
     static Spawn* create(std::vector<FiniteTimeAction*> actions);
+    /// Null entries are skipped (logged, except trailing ones: a list may end with nullptr).
     template <class... A>
-    static Spawn* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
+        requires(std::convertible_to<A, FiniteTimeAction*> && ...)
+    static Spawn* create(A... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;

@@ -1,0 +1,202 @@
+#include "SceneTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Layer.h"
+
+namespace pe::test {
+namespace {
+
+using NodeTest = SceneTest;
+
+TEST_F(NodeTest, ChildrenAreRetainedWhileAttached) {
+    CountedNode::alive = 0;
+    RefPtr<Node> parent = Node::create();
+    Node* child = CountedNode::create();
+    parent->addChild(child, 3, "kid");
+    AutoreleasePool::current().drain();
+    EXPECT_EQ(CountedNode::alive, 1);
+    EXPECT_EQ(child->getReferenceCount(), 1u);
+    EXPECT_EQ(child->getParent(), parent.get());
+    EXPECT_EQ(child->getLocalZOrder(), 3);
+    EXPECT_EQ(parent->getChildByName("kid"), child);
+    parent = nullptr;  // the last reference: the child goes with it
+    EXPECT_EQ(CountedNode::alive, 0);
+}
+
+TEST_F(NodeTest, TreeQueriesAndRefusals) {
+    LogCapture capture;
+    Scene* scene = runScene();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    b->setName("deep");
+    scene->addChild(a, 0, 11);
+    a->addChild(b);
+    EXPECT_EQ(scene->getChildByTag(11), a);
+    EXPECT_EQ(scene->findDescendantByName("deep"), b);
+    EXPECT_EQ(b->getScene(), scene);
+    EXPECT_EQ(Node::create()->getScene(), nullptr);
+
+    scene->addChild(b);        // already has a parent
+    b->addChild(a);            // would make a cycle
+    scene->addChild(nullptr);  // null
+    EXPECT_EQ(capture.lines().size(), 3u);
+    EXPECT_EQ(b->getParent(), a);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+}
+
+TEST_F(NodeTest, AddingToARunningParentEntersAtOnceAndRemovalExits) {
+    Scene* scene = runScene();
+    RecordingNode* parent = RecordingNode::create("p", &log);
+    parent->addChild(RecordingNode::create("c", &log));
+    scene->addChild(parent);
+    EXPECT_EQ(log, (Log{"p:enter", "c:enter", "p:enterDone", "c:enterDone"}));
+    EXPECT_TRUE(parent->isRunning());
+
+    log.clear();
+    parent->removeFromParent();
+    EXPECT_EQ(log, (Log{"p:exitStart", "c:exitStart", "c:exit", "p:exit"}));
+    EXPECT_FALSE(parent->isRunning());
+
+    log.clear();
+    Node* detached = Node::create();
+    detached->addChild(RecordingNode::create("quiet", &log));
+    detached->removeAllChildren();  // not running: no lifecycle calls
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(NodeTest, RemovalWithCleanupStopsActionsTimersAndListenersWithoutItPauses) {
+    Scene* scene = runScene();
+    Node* keptNode = Node::create();
+    Node* cleaned = Node::create();
+    int ticks = 0;
+    for (Node* node : {keptNode, cleaned}) {
+        scene->addChild(node);
+        Node* grandchild = Node::create();
+        node->addChild(grandchild);
+        grandchild->runAction(MoveBy::create(1.f, {1.f, 0.f}));
+        grandchild->schedule([&](float) { ++ticks; }, 0.f, "tick");
+        director().getEventDispatcher().addEventListenerWithSceneGraphPriority(EventListenerKeyboard::create(), grandchild);
+    }
+    keptNode->retain();
+    keptNode->removeFromParentAndCleanup(false);
+    cleaned->removeFromParentAndCleanup(true);
+    EXPECT_EQ(director().getActionManager().getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(director().getEventDispatcher().listenerCount(), 1u);
+    frames(2);
+    EXPECT_EQ(ticks, 0);  // the kept one is paused
+    scene->addChild(keptNode);
+    keptNode->release();
+    frames(2);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(keptNode->getChildren()[0]->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(NodeTest, DrawOrderFollowsZThenArrivalWithNegativeZUnderTheParent) {
+    RecordingNode* root = RecordingNode::create("root", &log);
+    root->addChild(RecordingNode::create("z1", &log), 1);
+    root->addChild(RecordingNode::create("z0a", &log), 0);
+    root->addChild(RecordingNode::create("neg", &log), -1);
+    Node* z0b = RecordingNode::create("z0b", &log);
+    root->addChild(z0b, 0);
+    RecordingNode* hidden = RecordingNode::create("hidden", &log);
+    hidden->setVisible(false);
+    hidden->addChild(RecordingNode::create("hiddenChild", &log));
+    root->addChild(hidden, 2);
+    FillRecorder renderer;
+    root->visit(renderer, RenderState{});
+    EXPECT_EQ(log, (Log{"neg:draw", "root:draw", "z0a:draw", "z0b:draw", "z1:draw"}));
+
+    log.clear();
+    root->reorderChild(root->getChildByName("z0a"), 0);  // now last among the z-0 children
+    root->visit(renderer, RenderState{});
+    EXPECT_EQ(log, (Log{"neg:draw", "root:draw", "z0b:draw", "z0a:draw", "z1:draw"}));
+    EXPECT_EQ(root->getChildren()[0]->getName(), "z1");  // the child list keeps the order of adding
+}
+
+TEST_F(NodeTest, OpacityAndColourCascade) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->setOpacity(128);
+    child->setOpacity(128);
+    parent->setColor({255, 128, 0});
+    child->setColor({128, 255, 255});
+    EXPECT_EQ(child->getDisplayedOpacity(), 64);
+    EXPECT_EQ(child->getDisplayedColor(), (Color3B{128, 128, 0}));
+    EXPECT_EQ(child->getOpacity(), 128);
+}
+
+struct BoxCase {
+    const char* name;
+    Size content;
+    Vec2 anchor;
+    bool ignoreAnchor;
+    Vec2 position;
+    Vec2 scale;
+    float rotation;
+    Rect box;
+};
+
+class BoundingBoxTest : public SceneTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(BoundingBoxTest, IsTheContentRectUnderTheNodeToParentTransform) {
+    const BoxCase& c = GetParam();
+    Node* node = Node::create();
+    node->setContentSize(c.content);
+    node->setAnchorPoint(c.anchor);
+    node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+    node->setPosition(c.position);
+    node->setScale(c.scale.x, c.scale.y);
+    node->setRotation(c.rotation);
+    const Rect box = node->getBoundingBox();
+    EXPECT_NEAR(box.getMinX(), c.box.getMinX(), 1e-3f) << c.name;
+    EXPECT_NEAR(box.getMinY(), c.box.getMinY(), 1e-3f) << c.name;
+    EXPECT_NEAR(box.size.width, c.box.size.width, 1e-3f) << c.name;
+    EXPECT_NEAR(box.size.height, c.box.size.height, 1e-3f) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoundingBoxTest,
+    ::testing::Values(
+        BoxCase{"plain", {100, 50}, {0, 0}, false, {10, 20}, {1, 1}, 0, {10, 20, 100, 50}},
+        BoxCase{"centred", {100, 50}, {0.5f, 0.5f}, false, {10, 20}, {1, 1}, 0, {-40, -5, 100, 50}},
+        BoxCase{"scaledAboutAnchor", {100, 50}, {0.5f, 0.5f}, false, {0, 0}, {2, 3}, 0, {-100, -75, 200, 150}},
+        BoxCase{"flipped", {100, 50}, {0, 0}, false, {0, 0}, {-1, 1}, 0, {-100, 0, 100, 50}},
+        BoxCase{"quarterTurn", {100, 50}, {0.5f, 0.5f}, false, {0, 0}, {1, 1}, 90, {-25, -50, 50, 100}},
+        BoxCase{"eighthTurn", {100, 100}, {0.5f, 0.5f}, false, {0, 0}, {1, 1}, 45, {-70.7107f, -70.7107f, 141.4214f, 141.4214f}},
+        BoxCase{"turnAboutCorner", {100, 50}, {0, 0}, false, {0, 0}, {1, 1}, 90, {0, -100, 50, 100}},
+        BoxCase{"layerLike", {720, 1280}, {0.5f, 0.5f}, true, {360, 640}, {4, 4}, 0, {-720, -1280, 2880, 5120}},
+        BoxCase{"ignoredAnchorUnscaled", {720, 1280}, {0.5f, 0.5f}, true, {0, 0}, {1, 1}, 0, {0, 0, 720, 1280}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NodeTest, RotationIsClockwiseAndConversionsRoundTrip) {
+    Node* parent = Node::create();
+    parent->setPosition(100.f, 100.f);
+    parent->setRotation(90.f);
+    Node* child = Node::create();
+    child->setPosition(10.f, 0.f);
+    parent->addChild(child);
+    const Vec2 world = child->convertToWorldSpace({0.f, 0.f});
+    EXPECT_NEAR(world.x, 100.f, 1e-4f);  // +x turned clockwise points down (y up)
+    EXPECT_NEAR(world.y, 90.f, 1e-4f);
+    const Vec2 back = child->convertToNodeSpace(world);
+    EXPECT_NEAR(back.x, 0.f, 1e-4f);
+    EXPECT_NEAR(back.y, 0.f, 1e-4f);
+}
+
+TEST_F(NodeTest, LayersAndScenesAreDesignSized) {
+    director().setView(View::create("t", {1080.f, 2340.f}));
+    Layer* layer = Layer::create();
+    EXPECT_EQ(layer->getContentSize(), Size(720.f, 1280.f));
+    EXPECT_EQ(layer->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_TRUE(layer->isIgnoreAnchorPointForPosition());
+    EXPECT_EQ(Scene::create()->getBoundingBox(), Rect(0.f, 0.f, 720.f, 1280.f));
+    LayerColor* colour = LayerColor::create(Color4B(10, 20, 30, 40), 50.f, 60.f);
+    EXPECT_EQ(colour->getColor(), (Color3B{10, 20, 30}));
+    EXPECT_EQ(colour->getOpacity(), 40);
+    EXPECT_EQ(colour->getContentSize(), Size(50.f, 60.f));
+}
+
+}  // namespace
+}  // namespace pe::test
