@@ -1,5 +1,6 @@
 // pebbleton: the desktop game. Opens a window (mouse = finger, Esc = back) or, when there is no
 // display, plays a short headless run and writes a screenshot.
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -96,7 +97,11 @@ int runWindowed(pebbleton::EngineDemoApp& app, const std::string& screenshot) {
         std::fprintf(stderr, "pebbleton: %s\n", driver.error().c_str());
         return 1;
     }
+    const auto started = std::chrono::steady_clock::now();
     driver.run();
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+    pe::logAt(pe::LogLevel::Debug, "pebbleton: %llu frames in %.1f s",
+              static_cast<unsigned long long>(driver.getFramesRun()), seconds.count());
     return 0;
 }
 
