@@ -8,7 +8,11 @@
 //   5. timers run;
 //   6. the running scene (and a transition) is drawn, unless there is no renderer;
 //   7. the autorelease pool drains.
-// Scene changes requested with replace/push/pop take effect at the start of the next frame.
+// Scene changes requested with replace/push/pop take effect at the start of the next frame;
+// when several are requested in one frame the last one wins, and requests made while a
+// transition plays wait until it has handed over. A replaced or popped scene gets its exit
+// calls and cleanup and is released; a pushed-away one only exits (paused, kept below).
+// While a transition is the running scene no listener gets input.
 #include <functional>
 #include <vector>
 
@@ -40,8 +44,11 @@ public:
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
 
-    /// Makes `scene` the running scene at once (first scene).
+    /// Makes `scene` the running scene at once (first scene). With a scene already running it
+    /// replaces that one at once (logged).
     void runWithScene(Scene* scene);
+    /// Replace or push may be given a TransitionScene wrapping the incoming scene.
+    /// popScene with no scene below the running one is refused (logged).
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();
@@ -78,8 +85,9 @@ public:
     double getTotalTime() const { return totalTime_; }
     float getDeltaTime() const { return deltaTime_; }
 
-    /// Drops every scene (with their exit calls), listener, action and timer and forgets the
-    /// view: a fresh director for the next test or the next run.
+    /// Drops every scene (with their exit calls), listener, action, timer and queued function,
+    /// forgets the view and the renderer, restarts animation and zeroes the counters: a fresh
+    /// director for the next test or the next run.
     void reset();
 
 private:

@@ -68,7 +68,9 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->node_ = node;
     listener->registered_ = true;
     listener->removed_ = false;
-    listeners_.emplace_back(listener);
+    // A listener removed earlier in this dispatch may still be in the list, awaiting its purge.
+    if (std::none_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.get() == listener; }))
+        listeners_.emplace_back(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {

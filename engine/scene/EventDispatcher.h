@@ -1,7 +1,11 @@
 #pragma once
 // Delivers queued input to listeners bound to nodes. Order: the node drawn on top first (reverse
 // draw order of the running scene's graph). Listeners of nodes that are not running receive
-// nothing. Listeners may be added or removed from inside callbacks.
+// nothing; disabled listeners are skipped; visibility does not matter. Listeners may be added or
+// removed from inside callbacks: the event being delivered reaches the listeners that were
+// registered when it started and are still registered. Touches: one finger at a time (other
+// ids are ignored while one is down); a Began for the finger already down cancels it first.
+// stopPropagation works for touch began, key and scroll events alike.
 #include <vector>
 
 #include "engine/base/RefPtr.h"

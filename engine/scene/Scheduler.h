@@ -3,6 +3,9 @@
 // of registration; timers fire when their accumulated time reaches their delay (first firing)
 // or interval (later firings) and then restart from 0 — at most once per frame. Callbacks of
 // paused targets (nodes outside the running scene) do not run and do not accumulate time.
+// Every pass adds the frame's whole dt; a callback registered during a pass first runs in the
+// next frame's pass. A timer callback receives the time accumulated since it last fired (or
+// since it was scheduled). "Reached" allows the relative tolerance of FrameTime.h.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,7 +21,8 @@ public:
     using Callback = std::function<void(float)>;
 
     /// `target` identifies the owner (a Node*, or any address); `key` is unique per target:
-    /// scheduling an existing key replaces its timer. `repeat` + 1 firings in all.
+    /// scheduling an existing key replaces its timer. `repeat` + 1 firings in all. `paused`
+    /// sets the pause state of the whole target (nodes pass "not running").
     void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
                   bool paused, const std::string& key);
     void unschedule(const std::string& key, void* target);
