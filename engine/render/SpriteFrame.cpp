@@ -92,7 +92,12 @@ bool SpriteFrameCache::loadSheet(const std::string& sheetPath) {
         logAt(LogLevel::Error, "sprite sheet %s: \"frames\" must be an object of named frames", sheet);
         return false;
     }
-    Texture* texture = TextureCache::getInstance().addImage(picture);
+    if (!TextureCache::getInstance().getTextureForKey(picture) && !FileUtils::getInstance().isFileExist(picture)) {
+        logAt(LogLevel::Error, "sprite sheet %s: its picture %s is not found (looked for %s)", sheet, picture.c_str(),
+              FileUtils::getInstance().fullPathFor(picture).c_str());
+        return false;
+    }
+    Texture* texture = TextureCache::getInstance().addImage(picture);  // logs an undecodable picture
     if (!texture) {
         logAt(LogLevel::Error, "sprite sheet %s: its picture %s cannot be loaded", sheet, picture.c_str());
         return false;

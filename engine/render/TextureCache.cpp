@@ -17,7 +17,8 @@ Texture* TextureCache::addImage(const std::string& path) {
     const std::string fullPath = FileUtils::getInstance().fullPathFor(path);
     const auto bytes = path.empty() ? std::nullopt : readWholeFile(fullPath);
     if (!bytes) {
-        logAt(LogLevel::Warning, "picture not found: %s (looked for %s)", path.c_str(), fullPath.c_str());
+        if (path.empty()) logAt(LogLevel::Warning, "picture not found: an empty path was asked for");
+        else logAt(LogLevel::Warning, "picture not found: %s (looked for %s)", path.c_str(), fullPath.c_str());
         failed_.insert(path);
         return nullptr;
     }

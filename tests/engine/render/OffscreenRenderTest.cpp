@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "RenderTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/sdl/OffscreenRenderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+namespace pe::test {
+namespace {
+
+constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kGrey{128, 128, 128, 255};
+
+class OffscreenRenderTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        view_ = portraitView();
+        renderer_ = std::make_unique<OffscreenRenderer>(180, 320, view_.get());
+        ASSERT_TRUE(renderer_->isValid());
+        renderer_->clear(kBlack);
+    }
+    void TearDown() override {
+        renderer_.reset();
+        Director::getInstance().reset();
+        RenderTest::TearDown();
+    }
+
+    /// The pixel showing design point `p`.
+    Color4B at(Vec2 p) const {
+        const Vec2 pixel = view_->convertToWindow(p);
+        return renderer_->readPixel(static_cast<int>(std::floor(pixel.x)), static_cast<int>(std::floor(pixel.y)));
+    }
+
+    RefPtr<View> view_;
+    std::unique_ptr<OffscreenRenderer> renderer_;
+};
+
+// A small screen through the director: a backdrop, a sprite, a turned and scaled sprite, an
+// outlined label and a translucent layer, each checked where it must show.
+TEST_F(OffscreenRenderTest, DrawsASceneThroughTheDirector) {
+    Director& director = Director::getInstance();
+    director.setView(view_.get());
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kGrey));
+
+    Sprite* red = Sprite::createWithTexture(Texture::createSolid(76, 76, kRed));
+    red->setPosition(180.f, 1100.f);
+    scene->addChild(red);
+
+    Sprite* diamond = Sprite::createWithTexture(Texture::createSolid(64, 64, kGreen));
+    diamond->setPosition(540.f, 1000.f);
+    diamond->setScale(3.f);
+    diamond->setRotation(45.f);  // a 192-unit square on its corner: half diagonal 135.8
+    scene->addChild(diamond);
+
+    Sprite* blue = Sprite::createWithTexture(Texture::createSolid(76, 76, kBlue));
+    blue->setPosition(540.f, 100.f);
+    blue->setScale(2.f);
+    scene->addChild(blue);
+
+    Label* label = Label::createWithTTF("I", kFont, 240.f);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->enableOutline(kBlack, 16);
+    label->setPosition(360.f, 640.f);
+    scene->addChild(label);
+
+    LayerColor* veil = LayerColor::create(Color4B(255, 255, 255, 128), 720.f, 200.f);
+    veil->setPosition(0.f, 0.f);
+    scene->addChild(veil);
+
+    director.runWithScene(scene);
+    director.drawScene(*renderer_);
+
+    EXPECT_TRUE(colorNear(at({180.f, 1100.f}), kRed, 2)) << "sprite centre";
+    EXPECT_TRUE(colorNear(at({180.f + 50.f, 1100.f}), kGrey, 2)) << "beside the sprite";
+
+    EXPECT_TRUE(colorNear(at({540.f, 1000.f}), kGreen, 2));
+    // SDL's software rotation blunts sharp corners by a pixel or two: probe 8 pixels inside.
+    EXPECT_TRUE(colorNear(at({540.f, 1105.f}), kGreen, 2)) << "near the top corner of the diamond";
+    EXPECT_TRUE(colorNear(at({435.f, 1000.f}), kGreen, 2)) << "near its left corner";
+    EXPECT_TRUE(colorNear(at({630.f, 1090.f}), kGrey, 2)) << "where the unturned square's corner would be";
+
+    EXPECT_TRUE(colorNear(at({540.f, 100.f}), Color4B(128, 128, 255, 255), 4)) << "veil over the blue sprite";
+    EXPECT_TRUE(colorNear(at({100.f, 100.f}), Color4B(192, 192, 192, 255), 4)) << "veil over the backdrop";
+    EXPECT_TRUE(colorNear(at({100.f, 300.f}), kGrey, 2)) << "above the veil";
+
+    // Across the stem of the "I": backdrop, outline, fill, outline, backdrop.
+    const int row = static_cast<int>(view_->convertToWindow({360.f, 640.f}).y);
+    int firstBright = -1, lastBright = -1;
+    for (int x = 50; x < 130; ++x) {
+        const Color4B p = renderer_->readPixel(x, row);
+        if (p.r > 220 && p.g > 220 && p.b > 220) {
+            if (firstBright < 0) firstBright = x;
+            lastBright = x;
+        }
+    }
+    ASSERT_GE(firstBright, 0) << "the fill shows";
+    auto darkBetween = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            if (const Color4B p = renderer_->readPixel(x, row); p.r < 40 && p.g < 40 && p.b < 40) return true;
+        return false;
+    };
+    EXPECT_TRUE(darkBetween(firstBright - 8, firstBright)) << "outline left of the fill";
+    EXPECT_TRUE(darkBetween(lastBright + 1, lastBright + 9)) << "outline right of the fill";
+    EXPECT_FALSE(darkBetween(firstBright, lastBright + 1)) << "the fill lies over the outline";
+    EXPECT_TRUE(colorNear(renderer_->readPixel(50, row), kGrey, 2));
+    EXPECT_TRUE(colorNear(renderer_->readPixel(129, row), kGrey, 2));
+
+    // The same picture comes back from a PNG.
+    const std::string path = ::testing::TempDir() + "pebbleton_render_scene.png";
+    ASSERT_TRUE(renderer_->savePNG(path));
+    const auto bytes = readWholeFile(path);
+    ASSERT_TRUE(bytes);
+    RefPtr<Texture> saved = Texture::createWithImageData(bytes->data(), bytes->size(), path);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->getContentSize(), Size(180.f, 320.f));
+    EXPECT_EQ(saved->getPixel(45, 45), renderer_->readPixel(45, 45));
+    EXPECT_EQ(saved->getPixel(135, 295), renderer_->readPixel(135, 295));
+    if (!std::getenv("PEBBLETON_KEEP_RENDER_OUTPUT")) std::remove(path.c_str());
+}
+
+// --- draw paths ------------------------------------------------------------------------------
+
+enum class Path { Copy, FlippedCopy, RotatedCopy, Geometry };
+
+struct PathCase {
+    const char* name;
+    Vec2 parentScale;
+    float rotation;
+    Vec2 scale;
+    bool flippedX;
+    Path path;
+};
+
+std::uint64_t drawsBy(const SdlRenderer::Stats& stats, Path path) {
+    switch (path) {
+        case Path::Copy: return stats.copies;
+        case Path::FlippedCopy: return stats.flippedCopies;
+        case Path::RotatedCopy: return stats.rotatedCopies;
+        case Path::Geometry: return stats.geometry;
+    }
+    return 0;
+}
+
+class DrawPathTest : public OffscreenRenderTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(DrawPathTest, TakesTheCheapestPathAndShowsThePictureTheRightWayRound) {
+    const PathCase& c = GetParam();
+    RefPtr<Node> parent = Node::create();
+    parent->setPosition(360.f, 640.f);
+    parent->setScale(c.parentScale.x, c.parentScale.y);
+    Sprite* sprite = Sprite::createWithTexture(quadrantTexture(64));
+    sprite->setScale(c.scale.x, c.scale.y);
+    sprite->setRotation(c.rotation);
+    sprite->setFlippedX(c.flippedX);
+    parent->addChild(sprite);
+
+    renderer_->resetStats();
+    parent->visit(*renderer_, RenderState{});
+    const SdlRenderer::Stats& stats = renderer_->getStats();
+    EXPECT_EQ(drawsBy(stats, c.path), 1u);
+    EXPECT_EQ(stats.copies + stats.flippedCopies + stats.rotatedCopies + stats.geometry, 1u) << "one draw in all";
+
+    // Each quadrant's centre, followed through the node transforms, shows its colour.
+    struct Quadrant {
+        Vec2 local;
+        Color4B color;
+    };
+    const bool m = c.flippedX;
+    const Quadrant quadrants[] = {{{16.f, 48.f}, m ? kGreen : kRed},
+                                  {{48.f, 48.f}, m ? kRed : kGreen},
+                                  {{16.f, 16.f}, m ? kYellow : kBlue},
+                                  {{48.f, 16.f}, m ? kBlue : kYellow}};
+    for (const Quadrant& q : quadrants) {
+        const Vec2 world = sprite->convertToWorldSpace(q.local);
+        EXPECT_TRUE(colorNear(at(world), q.color, 8)) << "local (" << q.local.x << ", " << q.local.y << ")";
+    }
+    EXPECT_TRUE(colorNear(at({60.f, 60.f}), kBlack, 0)) << "nothing drawn far away";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transforms, DrawPathTest,
+    ::testing::Values(PathCase{"Plain", {1.f, 1.f}, 0.f, {2.f, 2.f}, false, Path::Copy},
+                      PathCase{"NonUniformScale", {1.f, 1.f}, 0.f, {3.f, 1.5f}, false, Path::Copy},
+                      PathCase{"NegativeScaleX", {1.f, 1.f}, 0.f, {-2.f, 2.f}, false, Path::FlippedCopy},
+                      PathCase{"NegativeScaleY", {1.f, 1.f}, 0.f, {2.f, -2.f}, false, Path::FlippedCopy},
+                      PathCase{"NegativeParentScale", {-1.f, 1.f}, 0.f, {2.f, 2.f}, false, Path::FlippedCopy},
+                      PathCase{"FlippedX", {1.f, 1.f}, 0.f, {2.f, 2.f}, true, Path::FlippedCopy},
+                      PathCase{"HalfTurn", {1.f, 1.f}, 180.f, {2.f, 2.f}, false, Path::FlippedCopy},
+                      PathCase{"Rotated30", {1.f, 1.f}, 30.f, {2.f, 2.f}, false, Path::RotatedCopy},
+                      PathCase{"QuarterTurn", {1.f, 1.f}, 90.f, {2.f, 2.f}, false, Path::RotatedCopy},
+                      PathCase{"RotatedAndMirrored", {1.f, 1.f}, 60.f, {-2.f, 2.f}, false, Path::RotatedCopy},
+                      PathCase{"RotatedNonUniformOwnScale", {1.f, 1.f}, 30.f, {3.f, 1.5f}, false, Path::RotatedCopy},
+                      PathCase{"RotatedUnderUniformParentScale", {0.5f, 0.5f}, 30.f, {4.f, 4.f}, false, Path::RotatedCopy},
+                      PathCase{"SkewedByParentScale", {1.f, 0.5f}, 30.f, {2.f, 2.f}, false, Path::Geometry},
+                      PathCase{"SkewedAndMirrored", {-1.5f, 0.75f}, 30.f, {2.f, 2.f}, false, Path::Geometry},
+                      PathCase{"SkewedAndFlipped", {1.f, 0.5f}, 30.f, {2.f, 2.f}, true, Path::Geometry}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+struct TintCase {
+    const char* name;
+    Vec2 parentScale;
+    float rotation;
+    Vec2 scale;
+};
+
+class TintTest : public OffscreenRenderTest, public ::testing::WithParamInterface<TintCase> {};
+
+TEST_P(TintTest, ColourAndOpacityTintOnEveryPath) {
+    const TintCase& c = GetParam();
+    RefPtr<Node> parent = Node::create();
+    parent->setPosition(360.f, 640.f);
+    parent->setScale(c.parentScale.x, c.parentScale.y);
+    parent->setOpacity(128);
+    Sprite* sprite = Sprite::createWithTexture(Texture::createSolid(64, 64, Color4B(255, 255, 255, 255)));
+    sprite->setScale(c.scale.x, c.scale.y);
+    sprite->setRotation(c.rotation);
+    sprite->setColor(Color3B{255, 128, 0});
+    parent->addChild(sprite);
+    parent->visit(*renderer_, RenderState{});
+    EXPECT_TRUE(colorNear(at({360.f, 640.f}), Color4B(128, 64, 0, 255), 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, TintTest,
+                         ::testing::Values(TintCase{"Copy", {1.f, 1.f}, 0.f, {2.f, 2.f}},
+                                           TintCase{"FlippedCopy", {1.f, 1.f}, 0.f, {-2.f, 2.f}},
+                                           TintCase{"RotatedCopy", {1.f, 1.f}, 30.f, {2.f, 2.f}},
+                                           TintCase{"Geometry", {1.f, 0.5f}, 30.f, {2.f, 2.f}}),
+                         [](const ::testing::TestParamInfo<TintCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OffscreenRenderTest, FillsBlendAxisAlignedAndTurned) {
+    RefPtr<LayerColor> flat = LayerColor::create(Color4B(255, 0, 0, 255), 200.f, 200.f);
+    flat->setPosition(100.f, 900.f);
+    flat->visit(*renderer_, RenderState{});
+    RefPtr<LayerColor> turned = LayerColor::create(Color4B(0, 255, 0, 128), 200.f, 200.f);
+    turned->setPosition(400.f, 300.f);
+    turned->setRotation(45.f);  // about its centre (500, 400)
+    turned->visit(*renderer_, RenderState{});
+
+    EXPECT_EQ(renderer_->getStats().rectFills, 1u);
+    EXPECT_EQ(renderer_->getStats().geometryFills, 1u);
+    EXPECT_TRUE(colorNear(at({200.f, 1000.f}), kRed, 0));
+    EXPECT_TRUE(colorNear(at({500.f, 400.f}), Color4B(0, 128, 0, 255), 2)) << "half green over black";
+    EXPECT_TRUE(colorNear(at({500.f, 530.f}), Color4B(0, 128, 0, 255), 2)) << "inside the turned square's top corner";
+    EXPECT_TRUE(colorNear(at({410.f, 490.f}), kBlack, 0)) << "the unturned square's corner stays empty";
+}
+
+TEST_F(OffscreenRenderTest, ClipsNestAndPopBack) {
+    const Rect screen(0.f, 0.f, 720.f, 1280.f);
+    renderer_->pushClip(Rect(0.f, 0.f, 360.f, 640.f));     // lower-left quarter
+    renderer_->pushClip(Rect(200.f, 200.f, 400.f, 400.f));  // only (200..360, 200..600) of it is left
+    renderer_->fillRect(screen, AffineTransform{}, kRed);
+    renderer_->popClip();
+    renderer_->fillRect(Rect(0.f, 0.f, 100.f, 100.f), AffineTransform{}, kBlue);
+    renderer_->popClip();
+    EXPECT_EQ(renderer_->getClipDepth(), 0u);
+    renderer_->fillRect(Rect(600.f, 1100.f, 100.f, 100.f), AffineTransform{}, kGreen);
+
+    EXPECT_TRUE(colorNear(at({300.f, 300.f}), kRed, 0));
+    EXPECT_TRUE(colorNear(at({100.f, 300.f}), kBlack, 0)) << "outside the inner clip";
+    EXPECT_TRUE(colorNear(at({500.f, 300.f}), kBlack, 0)) << "inside the inner clip, outside the outer one";
+    EXPECT_TRUE(colorNear(at({50.f, 50.f}), kBlue, 0)) << "the outer clip is back";
+    EXPECT_TRUE(colorNear(at({650.f, 1150.f}), kGreen, 0)) << "no clip left";
+
+    renderer_->pushClip(Rect(0.f, 0.f, 100.f, 100.f));
+    renderer_->pushClip(Rect(500.f, 500.f, 100.f, 100.f));  // disjoint: nothing may draw
+    renderer_->resetStats();
+    renderer_->fillRect(screen, AffineTransform{}, kYellow);
+    EXPECT_EQ(renderer_->getStats().culled, 1u);
+    renderer_->popClip();
+    renderer_->popClip();
+    EXPECT_TRUE(colorNear(at({550.f, 550.f}), kBlack, 0));
+
+    LogCapture log;
+    renderer_->popClip();
+    EXPECT_EQ(log.lines().size(), 1u) << "an unmatched pop is reported";
+}
+
+TEST_F(OffscreenRenderTest, SpritesOutsideTheTargetAreSkippedWithoutUpload) {
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(Texture::createSolid(76, 76, kRed));
+    sprite->setPosition(-200.f, 640.f);
+    sprite->visit(*renderer_, RenderState{});
+    EXPECT_EQ(renderer_->getStats().culled, 1u);
+    EXPECT_EQ(renderer_->getStats().uploads, 0u);
+    sprite->setPosition(-30.f, 640.f);  // partly on screen
+    sprite->visit(*renderer_, RenderState{});
+    EXPECT_EQ(renderer_->getStats().copies, 1u);
+    EXPECT_TRUE(colorNear(at({2.f, 640.f}), kRed, 0));
+}
+
+TEST_F(OffscreenRenderTest, WithoutAViewOneUnitIsOnePixelFromTheBottom) {
+    OffscreenRenderer plain(40, 30);
+    ASSERT_TRUE(plain.isValid());
+    plain.clear(kBlack);
+    plain.fillRect(Rect(0.f, 0.f, 10.f, 5.f), AffineTransform{}, kBlue);
+    EXPECT_TRUE(colorNear(plain.readPixel(9, 29), kBlue, 0));
+    EXPECT_TRUE(colorNear(plain.readPixel(0, 25), kBlue, 0));
+    EXPECT_TRUE(colorNear(plain.readPixel(10, 29), kBlack, 0));
+    EXPECT_TRUE(colorNear(plain.readPixel(0, 24), kBlack, 0));
+    EXPECT_EQ(plain.readPixel(40, 0), Color4B(0, 0, 0, 0)) << "outside the target";
+}
+
+TEST_F(OffscreenRenderTest, ClearSetsEveryPixelIncludingAlpha) {
+    renderer_->clear(Color4B(10, 20, 30, 0));
+    EXPECT_EQ(renderer_->readPixel(0, 0), Color4B(10, 20, 30, 0));
+    EXPECT_EQ(renderer_->readPixel(179, 319), Color4B(10, 20, 30, 0));
+}
+
+// --- uploaded copies ---------------------------------------------------------------------------
+
+TEST_F(OffscreenRenderTest, TextureIsUploadedOnceAndFreedWhenItDies) {
+    Texture* texture = Texture::createSolid(16, 16, kRed);
+    texture->retain();
+    RefPtr<Sprite> a = Sprite::createWithTexture(texture);
+    RefPtr<Sprite> b = Sprite::createWithTexture(texture);
+    a->setPosition(100.f, 100.f);
+    b->setPosition(300.f, 100.f);
+    a->visit(*renderer_, RenderState{});
+    b->visit(*renderer_, RenderState{});
+    a->visit(*renderer_, RenderState{});
+    EXPECT_EQ(renderer_->getStats().uploads, 1u);
+    EXPECT_EQ(renderer_->getUploadedTextureCount(), 1u);
+    EXPECT_EQ(texture->backendOwner, renderer_.get());
+
+    a = nullptr;
+    b = nullptr;
+    AutoreleasePool::current().drain();
+    texture->release();  // the last reference
+    EXPECT_EQ(renderer_->getUploadedTextureCount(), 0u);
+}
+
+TEST_F(OffscreenRenderTest, RendererGoingFirstEmptiesTheSlotsAndAnotherCanUpload) {
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(Texture::createSolid(16, 16, kRed));
+    sprite->setPosition(100.f, 100.f);
+    sprite->visit(*renderer_, RenderState{});
+    ASSERT_NE(sprite->getTexture()->backendHandle, nullptr);
+    renderer_.reset();
+    EXPECT_EQ(sprite->getTexture()->backendHandle, nullptr);
+    EXPECT_EQ(sprite->getTexture()->backendOwner, nullptr);
+
+    OffscreenRenderer first(180, 320, view_.get());
+    OffscreenRenderer second(180, 320, view_.get());
+    sprite->visit(first, RenderState{});
+    sprite->visit(second, RenderState{});  // takes the slot over
+    EXPECT_EQ(first.getUploadedTextureCount(), 0u);
+    EXPECT_EQ(second.getUploadedTextureCount(), 1u);
+    sprite->visit(first, RenderState{});
+    EXPECT_EQ(first.getUploadedTextureCount(), 1u);
+    EXPECT_EQ(second.getUploadedTextureCount(), 0u);
+    EXPECT_TRUE(colorNear(first.readPixel(25, 295), kRed, 0));
+    EXPECT_TRUE(colorNear(second.readPixel(25, 295), kRed, 0));
+}
+
+TEST_F(OffscreenRenderTest, ChangedPixelsShowAfterPixelsChanged) {
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(Texture::createSolid(16, 16, kRed));
+    sprite->setPosition(100.f, 100.f);
+    sprite->visit(*renderer_, RenderState{});
+    SDL_Surface* surface = sprite->getTexture()->getSurface();
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            row[x * 4 + 0] = 0;
+            row[x * 4 + 2] = 255;
+        }
+    }
+    sprite->getTexture()->pixelsChanged();
+    sprite->visit(*renderer_, RenderState{});
+    EXPECT_TRUE(colorNear(at({100.f, 100.f}), kBlue, 0));
+    EXPECT_EQ(renderer_->getStats().uploads, 2u);
+}
+
+}  // namespace
+}  // namespace pe::test

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "RenderTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Sprite.h"
+
+namespace pe::test {
+namespace {
+
+using TextureTest = RenderTest;
+
+TEST_F(TextureTest, RawPixelsKeepTheirRowOrderAndStraightAlpha) {
+    // 2 x 2: top row red, half-transparent green; bottom row blue, transparent white.
+    const std::uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0};
+    RefPtr<Texture> texture = Texture::createWithPixels(pixels, 2, 2, "generated/2x2");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->getContentSize(), Size(2.f, 2.f));
+    EXPECT_EQ(texture->getPixel(0, 0), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(texture->getPixel(1, 0), Color4B(0, 255, 0, 128));
+    EXPECT_EQ(texture->getPixel(0, 1), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(texture->getPixel(1, 1), Color4B(255, 255, 255, 0));
+    EXPECT_EQ(texture->getPixel(2, 0), Color4B(0, 0, 0, 0)) << "outside the picture";
+    EXPECT_EQ(texture->getPath(), "generated/2x2");
+}
+
+TEST_F(TextureTest, GeneratedPicturesRefuseEmptySizes) {
+    const std::uint8_t pixel[] = {1, 2, 3, 4};
+    EXPECT_EQ(Texture::createWithPixels(pixel, 0, 1), nullptr);
+    EXPECT_EQ(Texture::createWithPixels(pixel, 1, -1), nullptr);
+    EXPECT_EQ(Texture::createWithPixels(nullptr, 1, 1), nullptr);
+    EXPECT_EQ(Texture::createSolid(0, 4, kRed), nullptr);
+    RefPtr<Texture> solid = Texture::createSolid(3, 5, Color4B(10, 20, 30, 40));
+    ASSERT_TRUE(solid);
+    EXPECT_EQ(solid->getPixel(2, 4), Color4B(10, 20, 30, 40));
+}
+
+TEST_F(TextureTest, PngIsDecodedOnceAndShared) {
+    Texture* first = TextureCache::getInstance().addImage("render/sheet.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getPixelsWide(), 64);
+    EXPECT_EQ(first->getPixelsHigh(), 32);
+    EXPECT_EQ(first->getPixel(5, 5), kRed);
+    EXPECT_EQ(first->getPixel(40, 5), kBlue);
+    EXPECT_EQ(first->getPixel(40, 20), kGreen);
+    EXPECT_EQ(TextureCache::getInstance().addImage("render/sheet.png"), first);
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("render/sheet.png"), first);
+}
+
+struct BadPicture {
+    const char* path;
+    const char* logFragment;
+};
+
+class BadPictureTest : public RenderTest, public ::testing::WithParamInterface<BadPicture> {};
+
+TEST_P(BadPictureTest, LogsOneLineNamingThePathOnceAndYieldsNull) {
+    const BadPicture& bad = GetParam();
+    LogCapture log;
+    EXPECT_EQ(TextureCache::getInstance().addImage(bad.path), nullptr);
+    EXPECT_EQ(TextureCache::getInstance().addImage(bad.path), nullptr);
+    EXPECT_EQ(Sprite::create(bad.path), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u) << "one line for the path, however often it is asked for";
+    EXPECT_NE(log.lines()[0].find(bad.path), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find(bad.logFragment), std::string::npos) << log.lines()[0];
+
+    TextureCache::getInstance().removeAllTextures();  // forgets the failure: tried and logged again
+    EXPECT_EQ(TextureCache::getInstance().addImage(bad.path), nullptr);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest,
+                         ::testing::Values(BadPicture{"render/no_such_picture.png", "not found"},
+                                           BadPicture{"render/not_a_picture.png", "cannot decode"},
+                                           BadPicture{"", "not found"}));
+
+TEST_F(TextureTest, CacheHoldsTexturesMadeElsewhereUnderAKey) {
+    Texture* solid = Texture::createSolid(4, 4, kGreen);
+    TextureCache::getInstance().addTexture("generated/green", solid);
+    AutoreleasePool::current().drain();  // the cache's reference keeps it
+    ASSERT_EQ(TextureCache::getInstance().getTextureForKey("generated/green"), solid);
+    EXPECT_EQ(TextureCache::getInstance().addImage("generated/green"), solid) << "no file is looked for";
+    EXPECT_EQ(solid->getReferenceCount(), 1u);
+    TextureCache::getInstance().removeTextureForKey("generated/green");
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("generated/green"), nullptr);
+}
+
+TEST_F(TextureTest, PixelsChangedDropsTheUploadedCopy) {
+    RefPtr<Texture> texture = Texture::createSolid(2, 2, kRed);
+    int released = 0;
+    texture->backendHandle = &released;
+    texture->releaseBackendHandle = [&](void* handle) {
+        EXPECT_EQ(handle, &released);
+        ++released;
+    };
+    texture->pixelsChanged();
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(texture->backendHandle, nullptr);
+    texture->pixelsChanged();
+    EXPECT_EQ(released, 1) << "nothing left to release";
+}
+
+}  // namespace
+}  // namespace pe::test
