@@ -121,6 +121,8 @@ public:
 
     // --- actions ------------------------------------------------------------------------------
     /// Starts `action` on this node (retained by the action manager until it ends); returns it.
+    /// It takes its first step in the next action pass. Null does nothing and returns null; an
+    /// action that is already running is refused (logged).
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
@@ -137,7 +139,8 @@ public:
     virtual void update(float /*dt*/) {}
     static constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
     /// Calls `callback` every `interval` seconds after `delay`, `repeat` + 1 times in all
-    /// (kRepeatForever: until unscheduled). A key already in use for this node is replaced.
+    /// (kRepeatForever: until unscheduled). A key already in use for this node is replaced. The
+    /// callback gets the seconds accumulated since it last fired; it may unschedule itself.
     void schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
                   const std::string& key);
     void schedule(std::function<void(float)> callback, float interval, const std::string& key) {

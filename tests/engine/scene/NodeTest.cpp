@@ -92,6 +92,28 @@ TEST_F(NodeTest, RemovalWithCleanupStopsActionsTimersAndListenersWithoutItPauses
     EXPECT_EQ(keptNode->getChildren()[0]->getNumberOfRunningActions(), 1u);
 }
 
+TEST_F(NodeTest, ADestroyedNodeLeavesNoActionTimerOrListenerBehind) {
+    Scene* scene = runScene();
+    Node* node = Node::create();
+    scene->addChild(node);
+    int fired = 0;
+    node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++fired; })));
+    node->schedule([&](float) { ++fired; }, 0.1f, "t");
+    node->scheduleUpdate();
+    director().getEventDispatcher().addEventListenerWithSceneGraphPriority(EventListenerKeyboard::create(), node);
+    const void* address = node;
+    node->removeFromParentAndCleanup(false);  // no cleanup: the destructor has to unregister
+    EXPECT_TRUE(director().getScheduler().isScheduled("t", address));
+    EXPECT_EQ(director().getActionManager().getNumberOfRunningActions(), 1u);
+    frames(1);  // the drain destroys the node
+    EXPECT_FALSE(director().getScheduler().isScheduled("t", address));
+    EXPECT_FALSE(director().getScheduler().isTargetPaused(address));
+    EXPECT_EQ(director().getActionManager().getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(director().getEventDispatcher().listenerCount(), 0u);
+    frames(20);
+    EXPECT_EQ(fired, 0);
+}
+
 TEST_F(NodeTest, DrawOrderFollowsZThenArrivalWithNegativeZUnderTheParent) {
     RecordingNode* root = RecordingNode::create("root", &log);
     root->addChild(RecordingNode::create("z1", &log), 1);

@@ -117,22 +117,6 @@ TEST_F(SchedulerTest, UpdatesRunInRegistrationOrderAndNodesMayRemoveEachOther) {
     EXPECT_EQ(log, (Log{"first", "second", "first", "second"}));
 }
 
-TEST_F(SchedulerTest, NodeDestroyedWithPendingTimersLeavesNothingBehind) {
-    int fired = 0;
-    Node* node = Node::create();
-    scene->addChild(node);
-    node->schedule([&](float) { ++fired; }, 0.1f, "t");
-    node->scheduleUpdate();
-    const void* address = node;
-    node->removeFromParentAndCleanup(false);  // no cleanup: the destructor must unregister
-    EXPECT_TRUE(director().getScheduler().isScheduled("t", address));
-    frames(1);  // the drain destroys the node
-    EXPECT_FALSE(director().getScheduler().isScheduled("t", address));
-    EXPECT_FALSE(director().getScheduler().isTargetPaused(address));
-    frames(20);
-    EXPECT_EQ(fired, 0);
-}
-
 TEST_F(SchedulerTest, MainThreadQueueIsThreadSafeAndDefersWhatItQueues) {
     std::atomic<int> ran{0};
     std::vector<std::thread> threads;
