@@ -9,6 +9,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/SdlInput.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/sdl_mixer/SdlMixerAudio.h"
 #include "engine/base/Log.h"
 #include "engine/render/sdl/WindowRenderer.h"
 #include "engine/scene/Director.h"
@@ -30,6 +32,8 @@ struct DesktopDriver::Impl {
     bool videoStarted = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<WindowRenderer> renderer;
+    std::unique_ptr<AudioEngine> previousAudio;  // put back when the driver goes
+    bool audioInstalled = false;
     SdlInputMapper input;
     std::vector<PlatformInput> inputs;
     Application* app = nullptr;
@@ -40,6 +44,7 @@ struct DesktopDriver::Impl {
     ~Impl() {
         Director& director = Director::getInstance();
         if (renderer && director.getRenderer() == renderer.get()) director.setRenderer(nullptr);
+        if (audioInstalled) AudioEngine::setInstance(std::move(previousAudio));
         renderer.reset();
         window.reset();
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -154,6 +159,11 @@ bool DesktopDriver::open() {
         d.error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
         d.renderer.reset();
         return false;
+    }
+    if (d.options.audio && !d.audioInstalled) {
+        // Without a device SdlMixerAudio logs once and stays silent, like the null engine.
+        d.previousAudio = AudioEngine::setInstance(std::make_unique<SdlMixerAudio>());
+        d.audioInstalled = true;
     }
     return true;
 }

@@ -21,8 +21,8 @@ struct DesktopOptions {
     /// Window size in screen points; zero: defaultWindowSize() for the display.
     Size windowSize;
     bool vsync = true;
-    /// Open SDL_mixer as the current AudioEngine (when the device cannot be opened, the null
-    /// backend is used and a warning logged).
+    /// Install SDL_mixer as the current AudioEngine while the driver lives (without a device it
+    /// logs one line and stays silent). The previous engine is put back afterwards.
     bool audio = true;
 };
 

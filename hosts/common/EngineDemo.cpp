@@ -4,24 +4,29 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 
 namespace pebbleton {
 namespace {
 
 constexpr const char* kFont = "fonts/LEMON-REGULAR.TTF";
 
-// Through the current AudioEngine (wired when the audio module is in).
-void playDemoEffect(const std::string& /*path*/) {}
-void pauseDemoAudio() {}
-void resumeDemoAudio() {}
+constexpr const char* kMusic = "sound/MenuMusic.mp3";
+
+void playDemoEffect(const std::string& path) { pe::AudioEngine::getInstance().playEffect(path); }
+void pauseDemoAudio() { pe::AudioEngine::getInstance().pauseBackgroundMusic(); }
+void resumeDemoAudio() { pe::AudioEngine::getInstance().resumeBackgroundMusic(); }
 constexpr float kCandySize = 96.f;
 
 // The stand-in colours of the six plain pieces when their pictures are missing.
@@ -35,7 +40,11 @@ pe::Node* createPiece(int colour) {
     char path[32];
     std::snprintf(path, sizeof path, "candy/%d.png", 1101 + colour);
     if (pe::FileUtils::getInstance().isFileExist(path)) {
-        if (pe::Sprite* sprite = pe::Sprite::create(path)) return sprite;
+        if (pe::Sprite* sprite = pe::Sprite::create(path)) {
+            const float width = sprite->getContentSize().width;
+            if (width > 0.f) sprite->setScale(kCandySize / width);
+            return sprite;
+        }
     }
     pe::Node* holder = pe::Node::create();
     holder->setContentSize(pe::Size(kCandySize, kCandySize));
@@ -54,8 +63,9 @@ pe::Label* createText(const std::string& text, float size, pe::Color4B outline, 
     return label;
 }
 
-void addTitle(pe::Scene& scene, const std::string& caption) {
-    if (pe::Label* title = createText("Pebbleton", 110.f, pe::Color4B(120, 40, 140, 255), 6)) {
+pe::Node* addTitle(pe::Scene& scene, const std::string& caption) {
+    pe::Label* title = createText("Pebbleton", 110.f, pe::Color4B(120, 40, 140, 255), 6);
+    if (title) {
         title->setPosition(360.f, 1060.f);
         title->runAction(pe::RepeatForever::create(pe::Sequence::create(
             pe::EaseSineInOut::create(pe::ScaleTo::create(0.8f, 1.06f)),
@@ -67,6 +77,7 @@ void addTitle(pe::Scene& scene, const std::string& caption) {
         label->setPosition(360.f, 960.f);
         scene.addChild(label, 5);
     }
+    return title;
 }
 
 // Two rows of pieces bobbing out of phase, and one spinning in the middle.
@@ -85,44 +96,50 @@ void addPieces(pe::Scene& scene) {
             pe::EaseSineInOut::create(pe::MoveBy::create(period, pe::Vec2(0.f, -lift))))));
         scene.addChild(piece, 2);
     }
-    pe::Node* spinner = createPiece(5);
+    pe::Node* spinner = createPiece(2);
     spinner->setPosition(360.f, 590.f);
-    spinner->setScale(1.4f);
+    spinner->setScale(spinner->getScaleX() * 1.4f);
     spinner->runAction(pe::RepeatForever::create(pe::RotateBy::create(3.f, 360.f)));
     scene.addChild(spinner, 3);
 }
 
-// A button made of a coloured panel and a label: it darkens while pressed and plays the effect
-// when released over it.
-void addButton(pe::Scene& scene, const EngineDemoOptions& options) {
-    const pe::Size size(320.f, 110.f);
-    pe::LayerColor* button = pe::LayerColor::create(pe::Color4B(60, 170, 80, 255), size.width, size.height);
-    button->setPosition(360.f - size.width / 2, 140.f);
-    if (pe::Label* label = createText("Play sound", 44.f, pe::Color4B(20, 80, 30, 255), 3)) {
-        label->setPosition(size.width / 2, size.height / 2);
-        button->addChild(label);
-    }
-    scene.addChild(button, 4);
+// The button's pictures, made here (generated pictures, registered under demo names) so the demo
+// needs no artwork.
+std::string demoPicture(const char* name, pe::Color4B color) {
+    const std::string key = std::string("demo/") + name;
+    pe::TextureCache& cache = pe::TextureCache::getInstance();
+    if (!cache.getTextureForKey(key)) cache.addTexture(key, pe::Texture::createSolid(320, 110, color, key));
+    return key;
+}
 
-    auto inside = [button](pe::Touch* touch) {
-        const pe::Vec2 local = button->convertToNodeSpace(touch->getLocation());
-        return pe::Rect(pe::Vec2(), button->getContentSize()).containsPoint(local);
-    };
-    pe::EventListenerTouchOneByOne* listener = pe::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [button, inside](pe::Touch* touch, pe::Event*) {
-        if (!inside(touch)) return false;
-        button->setColor(pe::Color3B{170, 170, 170});
-        return true;
-    };
-    listener->onTouchEnded = [button, inside, play = options.playEffect](pe::Touch* touch, pe::Event*) {
-        button->setColor(pe::Color3B::white());
-        if (!inside(touch)) return;
+// The engine's button: its pressed picture shows while held; a click plays the effect.
+void addButton(pe::Scene& scene, const EngineDemoOptions& options) {
+    pe::Button* button = pe::Button::create(demoPicture("button.png", pe::Color4B(60, 170, 80, 255)),
+                                            demoPicture("button-pressed.png", pe::Color4B(35, 115, 50, 255)));
+    button->setTitleFontName(kFont);
+    button->setTitleFontSize(44.f);
+    button->setTitleColor(pe::Color3B::white());
+    button->setTitleOutline(pe::Color4B(20, 80, 30, 255), 3);
+    button->setTitleText("Play sound");
+    button->setName("btnSound");
+    button->setPosition(360.f, 195.f);
+    button->addClickEventListener([button, play = options.playEffect](pe::Widget*) {
         button->runAction(pe::Sequence::create(pe::ScaleTo::create(0.08f, 1.08f), pe::ScaleTo::create(0.08f, 1.f)));
         if (play) play(kEngineDemoEffect);
+    });
+    scene.addChild(button, 4);
+}
+
+// The back key (Esc on the desktop) makes the title jump.
+void addBackKeyReaction(pe::Scene& scene, pe::Node* title) {
+    if (!title) return;
+    pe::EventListenerKeyboard* listener = pe::EventListenerKeyboard::create();
+    listener->onKeyReleased = [title](pe::KeyCode code, pe::Event*) {
+        if (code != pe::KeyCode::Back || title->getNumberOfRunningActions() > 1) return;
+        title->runAction(pe::Sequence::create(pe::EaseSineOut::create(pe::MoveBy::create(0.15f, pe::Vec2(0.f, 40.f))),
+                                              pe::EaseSineIn::create(pe::MoveBy::create(0.15f, pe::Vec2(0.f, -40.f)))));
     };
-    listener->onTouchCancelled = [button](pe::Touch*, pe::Event*) { button->setColor(pe::Color3B::white()); };
-    pe::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, button);
+    pe::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, &scene);
 }
 
 }  // namespace
@@ -139,9 +156,10 @@ pe::Scene* createEngineDemoScene(const EngineDemoOptions& options) {
         dot->setPosition(pe::random01() * 700.f, 100.f + pe::random01() * 1100.f);
         scene->addChild(dot, 1);
     }
-    addTitle(*scene, options.caption);
+    pe::Node* title = addTitle(*scene, options.caption);
     addPieces(*scene);
     addButton(*scene, options);
+    addBackKeyReaction(*scene, title);
     return scene;
 }
 
@@ -162,6 +180,7 @@ bool EngineDemoApp::applicationDidFinishLaunching() {
     pe::Scene* scene = createEngineDemoScene(options);
     if (!scene) return false;
     director.runWithScene(scene);
+    if (pe::FileUtils::getInstance().isFileExist(kMusic)) pe::AudioEngine::getInstance().playBackgroundMusic(kMusic, true);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "engine/app/Application.h"
@@ -71,6 +72,8 @@ struct FramesForCase {
     double seconds;
     int frames;
 };
+
+void PrintTo(const FramesForCase& c, std::ostream* os) { *os << c.seconds << " s"; }
 
 class FramesForTest : public ::testing::TestWithParam<FramesForCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "engine/app/SdlInput.h"
@@ -134,6 +135,8 @@ struct KeyCase {
     KeyCode engine;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << SDL_GetKeyName(c.sdl); }
+
 class KeyCodeTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyCodeTest, MapsToTheEngineCode) { EXPECT_EQ(keyCodeFor(GetParam().sdl), GetParam().engine); }
@@ -153,6 +156,8 @@ struct WindowCase {
     int displayWidth, displayHeight;
     Size window;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.displayWidth << "x" << c.displayHeight; }
 
 class DefaultWindowSizeTest : public ::testing::TestWithParam<WindowCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct IntegerCase {
     long min, max;
     std::optional<long> value;
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << "'" << c.text << "' in [" << c.min << ", " << c.max << "]"; }
 
 class ParseIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
