@@ -89,7 +89,7 @@ SDL_Texture* SdlRenderer::uploaded(const Texture& texture) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(copy, smoothScaling_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     Texture* key = const_cast<Texture*>(&texture);  // identity only; the slot is mutable
     texture.backendHandle = copy;
     texture.backendOwner = this;
@@ -100,6 +100,13 @@ SDL_Texture* SdlRenderer::uploaded(const Texture& texture) {
     uploaded_.insert(key);
     ++stats_.uploads;
     return copy;
+}
+
+void SdlRenderer::setSmoothScaling(bool smooth) {
+    smoothScaling_ = smooth;
+    for (const Texture* texture : uploaded_)
+        SDL_SetTextureScaleMode(static_cast<SDL_Texture*>(texture->backendHandle),
+                                smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 void SdlRenderer::clear(Color4B color) {

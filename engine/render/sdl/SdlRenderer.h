@@ -68,6 +68,12 @@ public:
     void popClip() override;
     std::size_t getClipDepth() const { return clips_.size(); }
 
+    /// Scaled and rotated pictures are sampled bilinearly when on, by nearest texel when off
+    /// (default off: with SDL's software renderer bilinear rotation costs several times more).
+    /// Applies to the pictures already uploaded too.
+    void setSmoothScaling(bool smooth);
+    bool isSmoothScaling() const { return smoothScaling_; }
+
     const Stats& getStats() const { return stats_; }
     void resetStats() { stats_ = Stats{}; }
     /// Textures currently uploaded by this renderer.
@@ -96,6 +102,7 @@ private:
     std::vector<PixelRect> clips_;  // pixel rectangles, each already inside the previous one
     Stats stats_;
     bool failureLogged_ = false;
+    bool smoothScaling_ = false;
 };
 
 }  // namespace pe

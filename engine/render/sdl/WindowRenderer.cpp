@@ -29,7 +29,9 @@ WindowTarget::~WindowTarget() {
 }  // namespace detail
 
 WindowRenderer::WindowRenderer(SDL_Window* window, View* view, bool vsync)
-    : detail::WindowTarget(window, vsync), SdlRenderer(windowRenderer, view) {}
+    : detail::WindowTarget(window, vsync), SdlRenderer(windowRenderer, view) {
+    setSmoothScaling(accelerated);  // free on a GPU; the software fallback keeps its speed
+}
 
 Size WindowRenderer::getOutputSize() const {
     int w = 0, h = 0;

@@ -23,7 +23,8 @@ struct WindowTarget {
 class WindowRenderer : private detail::WindowTarget, public SdlRenderer {
 public:
     /// `view` (retained) maps design units to the window's pixels; its frame size should be
-    /// the renderer's output size (SDL_GetRendererOutputSize). Check isValid().
+    /// the renderer's output size (SDL_GetRendererOutputSize). Smooth scaling is on when the
+    /// renderer is accelerated. Check isValid().
     WindowRenderer(SDL_Window* window, View* view, bool vsync = true);
 
     bool isValid() const { return windowRenderer != nullptr; }

@@ -138,6 +138,7 @@ struct LabelChange {
     std::function<void(Label&)> change;
     bool rerenders;
 };
+void PrintTo(const LabelChange& c, std::ostream* out) { *out << c.name; }
 
 class LabelRerenderTest : public LabelTest, public ::testing::WithParamInterface<LabelChange> {};
 

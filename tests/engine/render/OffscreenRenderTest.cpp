@@ -145,6 +145,7 @@ struct PathCase {
     bool flippedX;
     Path path;
 };
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
 
 std::uint64_t drawsBy(const SdlRenderer::Stats& stats, Path path) {
     switch (path) {
@@ -217,6 +218,7 @@ struct TintCase {
     float rotation;
     Vec2 scale;
 };
+void PrintTo(const TintCase& c, std::ostream* out) { *out << c.name; }
 
 class TintTest : public OffscreenRenderTest, public ::testing::WithParamInterface<TintCase> {};
 
@@ -318,6 +320,28 @@ TEST_F(OffscreenRenderTest, ClearSetsEveryPixelIncludingAlpha) {
     renderer_->clear(Color4B(10, 20, 30, 0));
     EXPECT_EQ(renderer_->readPixel(0, 0), Color4B(10, 20, 30, 0));
     EXPECT_EQ(renderer_->readPixel(179, 319), Color4B(10, 20, 30, 0));
+}
+
+TEST_F(OffscreenRenderTest, SmoothScalingBlendsNeighbouringTexelsOnlyWhenOn) {
+    const std::uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 255};  // red | blue
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(Texture::createWithPixels(pixels, 2, 1));
+    sprite->setPosition(360.f, 640.f);
+    sprite->setScale(160.f, 80.f);  // 80 x 20 pixels on the target
+    const int row = 160;
+    auto blendedPixels = [&] {
+        renderer_->clear(kBlack);
+        sprite->visit(*renderer_, RenderState{});
+        int blended = 0;
+        for (int x = 50; x < 130; ++x) {
+            const Color4B p = renderer_->readPixel(x, row);
+            if (p.r > 20 && p.b > 20) ++blended;
+        }
+        return blended;
+    };
+    EXPECT_FALSE(renderer_->isSmoothScaling());
+    EXPECT_EQ(blendedPixels(), 0) << "nearest texel: pure red, then pure blue";
+    renderer_->setSmoothScaling(true);  // the picture is uploaded already
+    EXPECT_GT(blendedPixels(), 10);
 }
 
 // --- uploaded copies ---------------------------------------------------------------------------

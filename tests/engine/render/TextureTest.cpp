@@ -54,6 +54,7 @@ struct BadPicture {
     const char* path;
     const char* logFragment;
 };
+void PrintTo(const BadPicture& b, std::ostream* out) { *out << '"' << b.path << '"'; }
 
 class BadPictureTest : public RenderTest, public ::testing::WithParamInterface<BadPicture> {};
 
