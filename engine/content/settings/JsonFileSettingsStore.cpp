@@ -1,0 +1,194 @@
+#include "engine/content/settings/JsonFileSettingsStore.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <system_error>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/content/settings/Base64.h"
+
+namespace pe {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFormat = "pebbleton-settings";
+constexpr int kVersion = 1;
+
+fs::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    std::string buffer(16384, '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return ".";
+}
+
+struct Parsed {
+    std::map<std::string, SettingsValue> values;
+    std::string error;  // empty when the file was good
+};
+
+Parsed parseSettings(const std::string& text) {
+    Parsed out;
+    JsonParseResult parsed = parseJson(text);
+    if (!parsed.ok()) {
+        out.error = "not JSON: " + parsed.error;
+        return out;
+    }
+    const JsonValue& root = parsed.document;
+    if (!root.IsObject() || jsonString(root, "format") != kFormat) {
+        out.error = "not a settings file";
+        return out;
+    }
+    if (jsonInt(root, "version") != kVersion) {
+        out.error = "unknown version";
+        return out;
+    }
+    const JsonValue* values = jsonObject(root, "values");
+    if (!values) {
+        out.error = "no \"values\" object";
+        return out;
+    }
+    for (auto member = values->MemberBegin(); member != values->MemberEnd(); ++member) {
+        const std::string key(member->name.GetString(), member->name.GetStringLength());
+        const JsonValue& entry = member->value;
+        const auto type = entry.IsObject() ? jsonString(entry, "type") : std::nullopt;
+        const auto value = entry.IsObject() ? entry.FindMember("value") : entry.MemberEnd();
+        bool good = type && value != entry.MemberEnd();
+        if (good && *type == "integer" && value->value.IsInt()) {
+            out.values[key] = value->value.GetInt();
+        } else if (good && *type == "bool" && value->value.IsBool()) {
+            out.values[key] = value->value.GetBool();
+        } else if (good && *type == "data" && value->value.IsString()) {
+            auto bytes = decodeBase64({value->value.GetString(), value->value.GetStringLength()});
+            if (bytes) out.values[key] = std::move(*bytes);
+            else good = false;
+        } else {
+            good = false;
+        }
+        if (!good) {
+            out.error = "the value of \"" + key + "\" is not of a known type";
+            return out;
+        }
+    }
+    return out;
+}
+
+std::string serialise(const std::map<std::string, SettingsValue>& values) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    writer.StartObject();
+    writer.Key("format");
+    writer.String(kFormat);
+    writer.Key("version");
+    writer.Int(kVersion);
+    writer.Key("values");
+    writer.StartObject();
+    for (const auto& [key, value] : values) {
+        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        writer.StartObject();
+        writer.Key("type");
+        if (const int* n = std::get_if<int>(&value)) {
+            writer.String("integer");
+            writer.Key("value");
+            writer.Int(*n);
+        } else if (const bool* b = std::get_if<bool>(&value)) {
+            writer.String("bool");
+            writer.Key("value");
+            writer.Bool(*b);
+        } else {
+            const std::string text = encodeBase64(std::get<SettingsData>(value));
+            writer.String("data");
+            writer.Key("value");
+            writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        }
+        writer.EndObject();
+    }
+    writer.EndObject();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+/// "<file>.corrupt-<local time>", with "-2", "-3"... when that name is taken.
+fs::path corruptName(const fs::path& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path.string() + ".corrupt-" + stamp;
+    fs::path candidate = base;
+    std::error_code error;
+    for (int n = 2; fs::exists(candidate, error) || error; ++n) candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+}  // namespace
+
+fs::path JsonFileSettingsStore::defaultPath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const fs::path folder =
+        dataHome && *dataHome == '/' ? fs::path(dataHome) : homeFolder() / ".local" / "share";
+    return folder / "pebbleton" / "settings.json";
+}
+
+JsonFileSettingsStore::JsonFileSettingsStore(fs::path path) : path_(path.empty() ? defaultPath() : std::move(path)) {
+    load();
+}
+
+void JsonFileSettingsStore::load() {
+    std::error_code error;
+    if (!fs::exists(path_, error) && !error) return;  // a fresh install
+    const auto text = readWholeFile(path_.string());
+    if (!text) {
+        moveAside("cannot be read");
+        return;
+    }
+    Parsed parsed = parseSettings(*text);
+    if (!parsed.error.empty()) {
+        moveAside(parsed.error);
+        return;
+    }
+    replaceValues(std::move(parsed.values));
+    savedRevision_ = revision();
+}
+
+void JsonFileSettingsStore::moveAside(const std::string& reason) {
+    const fs::path target = corruptName(path_);
+    std::error_code error;
+    fs::rename(path_, target, error);
+    if (error) {
+        logAt(LogLevel::Warning, "settings: %s is unusable (%s) and could not be moved to %s (%s); starting from defaults",
+              path_.c_str(), reason.c_str(), target.c_str(), error.message().c_str());
+        return;
+    }
+    movedAside_ = target;
+    logAt(LogLevel::Warning, "settings: %s is unusable (%s); moved it to %s and started from defaults", path_.c_str(),
+          reason.c_str(), target.c_str());
+}
+
+bool JsonFileSettingsStore::flush() {
+    if (revision() == savedRevision_ && crashStop_ == AtomicWriteStop::Complete) return true;
+    std::error_code error;
+    if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), error);
+    if (error) {
+        logAt(LogLevel::Error, "settings: cannot create the folder %s (%s); settings not saved",
+              path_.parent_path().c_str(), error.message().c_str());
+        return false;
+    }
+    if (!writeFileAtomically(path_, serialise(values()), crashStop_)) return false;
+    savedRevision_ = revision();
+    return true;
+}
+
+}  // namespace pe
