@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Guarded.h"
 #include "engine/scene/Node.h"
 
 namespace pe {
@@ -89,8 +90,10 @@ void ActionManager::update(float dt) {
         // The target stays alive through the step even if the action removes it (RemoveSelf);
         // if it dies afterwards its destructor marks this entry removed.
         const RefPtr<Node> target(entries_[i].target);
-        action->step(dt);
-        if (!entries_[i].removed && action->isDone()) {
+        const bool stepped = runGuarded("action step", [&] { action->step(dt); });
+        if (!stepped) {  // an action that throws is dropped, not retried every frame
+            entries_[i].removed = true;
+        } else if (!entries_[i].removed && action->isDone()) {
             entries_[i].removed = true;
             action->stop();
         }

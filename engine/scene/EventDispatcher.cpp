@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Guarded.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
@@ -176,7 +177,9 @@ void EventDispatcher::dispatchTouch(const TouchInput& input) {
         event.currentTarget_ = base->node_;
         if (input.phase == Phase::Began) {
             if (!isLive(base) || !listener->onTouchBegan) continue;
-            if (!listener->onTouchBegan(&touch, &event)) {
+            bool claims = false;
+            runGuarded("onTouchBegan", [&] { claims = listener->onTouchBegan(&touch, &event); });
+            if (!claims) {
                 if (event.isStopped()) break;
                 continue;
             }
@@ -194,7 +197,7 @@ void EventDispatcher::dispatchTouch(const TouchInput& input) {
         const auto& callback = input.phase == Phase::Moved   ? listener->onTouchMoved
                                : input.phase == Phase::Ended ? listener->onTouchEnded
                                                              : listener->onTouchCancelled;
-        if (callback) callback(&touch, &event);
+        if (callback) runGuarded("touch callback", [&] { callback(&touch, &event); });
         if (event.isStopped()) break;
     }
     if (ends) {
@@ -219,7 +222,7 @@ void EventDispatcher::dispatchKey(const KeyInput& input) {
         Event event;
         event.currentTarget_ = base->node_;
         const auto& callback = input.pressed ? listener->onKeyPressed : listener->onKeyReleased;
-        if (callback) callback(input.code, &event);
+        if (callback) runGuarded("key callback", [&] { callback(input.code, &event); });
         if (event.isStopped()) break;
     }
     --dispatching_;
@@ -233,7 +236,7 @@ void EventDispatcher::dispatchScroll(Vec2 location, float scrollY) {
         if (!listener || !isLive(base)) continue;
         Event event;
         event.currentTarget_ = base->node_;
-        if (listener->onScroll) listener->onScroll(location, scrollY, &event);
+        if (listener->onScroll) runGuarded("onScroll", [&] { listener->onScroll(location, scrollY, &event); });
         if (event.isStopped()) break;
     }
     --dispatching_;

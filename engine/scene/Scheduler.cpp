@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/FrameTime.h"
+#include "engine/scene/Guarded.h"
 
 namespace pe {
 
@@ -77,7 +78,7 @@ void Scheduler::runQueuedFunctions() {
         std::lock_guard lock(queueMutex_);
         batch.swap(queued_);  // functions queued by these run next frame
     }
-    for (auto& function : batch) function();
+    for (auto& function : batch) runGuarded("main-thread function", function);
 }
 
 void Scheduler::runUpdates(float dt) {
@@ -86,7 +87,7 @@ void Scheduler::runUpdates(float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         if (updates_[i].removed || isPaused(updates_[i].target)) continue;
         const auto function = updates_[i].function;
-        (*function)(dt);
+        runGuarded("per-frame update", [&] { (*function)(dt); });
     }
     --iterating_;
     purgeRemoved();
@@ -107,7 +108,8 @@ void Scheduler::runTimers(float dt) {
         // Marked before the call, so the callback may schedule the same key again.
         if (timer.repeat != kRepeatForever && timer.timesFired > timer.repeat) timer.removed = true;
         const SharedCallback callback = timer.callback;
-        (*callback)(passed);  // may reallocate timers_: `timer` is not used after this
+        // May reallocate timers_: `timer` is not used after this.
+        runGuarded("scheduled callback", [&] { (*callback)(passed); });
     }
     --iterating_;
     purgeRemoved();

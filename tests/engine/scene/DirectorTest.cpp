@@ -1,4 +1,7 @@
+#include <stdexcept>
+
 #include "SceneTestSupport.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Layer.h"
@@ -86,6 +89,22 @@ TEST_F(DirectorTest, AutoreleasedObjectsLiveUntilTheEndOfTheFrameUnlessRetained)
     EXPECT_EQ(kept->getReferenceCount(), 1u);
     kept->removeFromParent();
     EXPECT_EQ(CountedNode::alive, 0);
+}
+
+TEST_F(DirectorTest, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
+    LogCapture capture;
+    Scene* scene = runScene();
+    int later = 0;
+    scene->schedule([](float) { throw std::runtime_error("timer broke"); }, 0.f, "bad");
+    scene->schedule([&](float) { ++later; }, 0.f, "good");
+    scene->runAction(CallFunc::create([] { throw std::runtime_error("action broke"); }));
+    director().getScheduler().performInMainThread([] { throw 1; });
+    frames(2);
+    EXPECT_EQ(later, 2);
+    EXPECT_TRUE(capture.contains("timer broke"));
+    EXPECT_TRUE(capture.contains("action broke"));
+    EXPECT_TRUE(capture.contains("unknown exception"));
+    EXPECT_EQ(scene->getNumberOfRunningActions(), 0u);
 }
 
 // --- scene changes ----------------------------------------------------------------------------
