@@ -40,6 +40,7 @@ struct DesktopDriver::Impl {
     bool inBackground = false;
     std::atomic<bool> quitRequested{false};
     std::uint64_t framesRun = 0;
+    Uint64 lastFrameTicks = 0;  // 0: no frame yet (or the loop was stopped)
 
     ~Impl() {
         Director& director = Director::getInstance();
@@ -131,6 +132,8 @@ const std::string& DesktopDriver::error() const { return impl_->error; }
 
 std::uint64_t DesktopDriver::getFramesRun() const { return impl_->framesRun; }
 
+bool DesktopDriver::isInBackground() const { return impl_->inBackground; }
+
 void DesktopDriver::requestQuit() { impl_->quitRequested = true; }
 
 bool DesktopDriver::open() {
@@ -211,32 +214,38 @@ bool DesktopDriver::launch(Application& app) {
 }
 
 void DesktopDriver::run() {
+    while (step()) {
+    }
+}
+
+bool DesktopDriver::step() {
     Impl& d = *impl_;
+    if (!d.renderer) return false;
     Director& director = Director::getInstance();
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!d.quitRequested) {
-        d.pumpEvents();
-        if (d.quitRequested) break;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = std::min(float(double(now - last) / ticksPerSecond), kMaxFrameDelta);
-        last = now;
-        if (!director.isAnimating()) {
-            // Stopped (in the background): wait for the window to come back.
-            SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
-            continue;
-        }
-        if (d.renderer->getView() != director.getView()) d.renderer->setView(director.getView());
-        d.renderer->clear(Color4B(0, 0, 0, 255));
-        director.mainLoop(dt);
-        d.renderer->present();
-        ++d.framesRun;
-        // Without vsync (or when it is not honoured) keep to the frame interval.
-        const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-        const double interval = director.getAnimationInterval();
-        if (spent + 0.001 < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+    d.pumpEvents();
+    if (d.quitRequested) return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // The first frame, and the first after a stop, pass one frame interval.
+    const float dt = d.lastFrameTicks == 0 ? director.getAnimationInterval()
+                                           : std::min(float(double(now - d.lastFrameTicks) / ticksPerSecond), kMaxFrameDelta);
+    if (!director.isAnimating()) {
+        // Stopped (in the background): wait for the window to come back.
+        SDL_WaitEventTimeout(nullptr, 100);
+        d.lastFrameTicks = 0;
+        return !d.quitRequested;
     }
+    d.lastFrameTicks = now;
+    if (d.renderer->getView() != director.getView()) d.renderer->setView(director.getView());
+    d.renderer->clear(Color4B(0, 0, 0, 255));
+    director.mainLoop(dt);
+    d.renderer->present();
+    ++d.framesRun;
+    // Without vsync (or where it is not honoured) keep to the frame interval.
+    const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+    const double interval = director.getAnimationInterval();
+    if (spent + 0.001 < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+    return !d.quitRequested;
 }
 
 }  // namespace pe

@@ -52,10 +52,15 @@ public:
 
     /// Runs frames until the window is closed or quit is requested.
     void run();
+    /// One turn of the loop: handles the window's events, then runs one frame (or, while the
+    /// Director is stopped, waits a little for events). False once the loop should end.
+    bool step();
     /// Ends run() after the current frame; safe from any thread.
     void requestQuit();
 
     std::uint64_t getFramesRun() const;
+    /// Whether the window is in the background (minimised or without focus).
+    bool isInBackground() const;
 
 private:
     struct Impl;

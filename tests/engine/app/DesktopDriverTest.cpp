@@ -1,0 +1,202 @@
+// The desktop loop on SDL's dummy video driver: no display needed, events are pushed by hand.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/app/DesktopDriver.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/null/NullAudio.h"
+#include "engine/audio/sdl_mixer/SdlMixerAudio.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
+
+namespace pe {
+namespace {
+
+class HookApp : public Application {
+public:
+    std::vector<std::string> hooks;
+    std::string ownTitle;  // non-empty: replace the driver's view with one of this title
+
+    bool applicationDidFinishLaunching() override {
+        hooks.push_back("launch");
+        Director& director = Director::getInstance();
+        if (!ownTitle.empty()) director.setView(View::create(ownTitle, Size(360.f, 640.f)));
+        director.getView()->setDesignResolutionSize(720.f, 1280.f, ResolutionPolicy::NoBorder);
+        director.runWithScene(Scene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        hooks.push_back("background");
+        Director::getInstance().stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        hooks.push_back("foreground");
+        Director::getInstance().startAnimation();
+    }
+};
+
+void pushWindowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    SDL_PushEvent(&event);
+}
+
+void pushMouseButton(Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+void pushKey(Uint32 type, SDL_Keycode code) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = code;
+    SDL_PushEvent(&event);
+}
+
+class DesktopDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // Events pushed between two turns are handled in the next one (with SDL's poll
+        // sentinel, events pushed after an empty poll wait one more turn).
+        SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+        Director::getInstance().reset();
+        driver = std::make_unique<DesktopDriver>(DesktopOptions{.windowSize = Size(360.f, 640.f), .vsync = false, .audio = false});
+        if (!driver->open()) GTEST_SKIP() << "no dummy video driver: " << driver->error();
+    }
+    void TearDown() override {
+        driver.reset();
+        Director::getInstance().reset();
+    }
+
+    std::unique_ptr<DesktopDriver> driver;
+    HookApp app;
+};
+
+TEST_F(DesktopDriverTest, LaunchInstallsAViewOfTheWindowsPixelSize) {
+    ASSERT_TRUE(driver->launch(app));
+    EXPECT_EQ(app.hooks, std::vector<std::string>{"launch"});
+    const View* view = Director::getInstance().getView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getFrameSize(), Size(360.f, 640.f));
+    EXPECT_EQ(view->getTitle(), "Pebbleton");
+}
+
+TEST_F(DesktopDriverTest, TheWindowTakesTheTitleOfTheApplicationsView) {
+    app.ownTitle = "Own title";
+    ASSERT_TRUE(driver->launch(app));
+    EXPECT_EQ(Director::getInstance().getView()->getTitle(), "Own title");
+    EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(1)), "Own title");
+}
+
+TEST_F(DesktopDriverTest, StepRunsOneFrame) {
+    ASSERT_TRUE(driver->launch(app));
+    const std::uint64_t before = Director::getInstance().getTotalFrames();
+    EXPECT_TRUE(driver->step());
+    EXPECT_TRUE(driver->step());
+    EXPECT_EQ(Director::getInstance().getTotalFrames() - before, 2u);
+    EXPECT_EQ(driver->getFramesRun(), 2u);
+    EXPECT_GT(Director::getInstance().getDeltaTime(), 0.f);
+    EXPECT_LE(Director::getInstance().getDeltaTime(), DesktopDriver::kMaxFrameDelta);
+}
+
+TEST_F(DesktopDriverTest, MinimiseAndRestoreCallTheHooksOnce) {
+    ASSERT_TRUE(driver->launch(app));
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(driver->step());
+    EXPECT_TRUE(driver->isInBackground());
+    const std::uint64_t stopped = Director::getInstance().getTotalFrames();
+    EXPECT_TRUE(driver->step());  // the application stopped the loop: no frame
+    EXPECT_EQ(Director::getInstance().getTotalFrames(), stopped);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(driver->step());
+    EXPECT_FALSE(driver->isInBackground());
+    EXPECT_EQ(app.hooks, (std::vector<std::string>{"launch", "background", "foreground"}));
+    EXPECT_EQ(Director::getInstance().getTotalFrames(), stopped + 1);
+}
+
+TEST_F(DesktopDriverTest, MouseAndKeysReachTheListenersAsTouchAndBack) {
+    ASSERT_TRUE(driver->launch(app));
+    EXPECT_TRUE(driver->step());  // the scene enters
+    Scene* scene = Director::getInstance().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    std::vector<std::string> seen;
+    Vec2 began;
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [&](Touch* t, Event*) { seen.push_back("began"); began = t->getLocation(); return true; };
+    touch->onTouchMoved = [&](Touch*, Event*) { seen.push_back("moved"); };
+    touch->onTouchEnded = [&](Touch*, Event*) { seen.push_back("ended"); };
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](KeyCode code, Event*) { seen.push_back("released " + std::to_string(int(code))); };
+    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touch, scene);
+    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, scene);
+
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, 90, 160);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 100;
+    motion.motion.y = 170;
+    SDL_PushEvent(&motion);
+    pushMouseButton(SDL_MOUSEBUTTONUP, 100, 170);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_BACKSPACE);
+    EXPECT_TRUE(driver->step());
+    EXPECT_EQ(seen, (std::vector<std::string>{"began", "moved", "ended", "released 6", "released 7"}));
+    // 360 x 640 window on the 720 x 1280 design: two design units a pixel, y up.
+    EXPECT_FLOAT_EQ(began.x, 180.f);
+    EXPECT_FLOAT_EQ(began.y, 1280.f - 320.f);
+}
+
+TEST_F(DesktopDriverTest, ClosingTheWindowEndsTheLoop) {
+    ASSERT_TRUE(driver->launch(app));
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(driver->step());
+}
+
+TEST_F(DesktopDriverTest, QuitEndsTheLoop) {
+    ASSERT_TRUE(driver->launch(app));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(driver->step());
+    driver->run();  // returns at once: the loop has ended
+}
+
+TEST_F(DesktopDriverTest, RequestQuitEndsTheLoop) {
+    ASSERT_TRUE(driver->launch(app));
+    driver->requestQuit();
+    driver->run();
+    EXPECT_EQ(driver->getFramesRun(), 0u);
+}
+
+TEST(DesktopDriverAudioTest, InstallsSdlMixerWhileItLivesAndPutsTheOldEngineBack) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    AudioEngine::setInstance(std::make_unique<NullAudio>());
+    {
+        DesktopDriver driver(DesktopOptions{.windowSize = Size(90.f, 160.f), .vsync = false});
+        if (!driver.open()) GTEST_SKIP() << "no dummy video driver: " << driver.error();
+        EXPECT_NE(dynamic_cast<SdlMixerAudio*>(&AudioEngine::getInstance()), nullptr);
+    }
+    EXPECT_NE(dynamic_cast<NullAudio*>(&AudioEngine::getInstance()), nullptr);
+    Director::getInstance().reset();
+}
+
+}  // namespace
+}  // namespace pe
