@@ -132,6 +132,8 @@ const std::string& DesktopDriver::error() const { return impl_->error; }
 
 std::uint64_t DesktopDriver::getFramesRun() const { return impl_->framesRun; }
 
+SDL_Window* DesktopDriver::getWindow() const { return impl_->window.get(); }
+
 bool DesktopDriver::isInBackground() const { return impl_->inBackground; }
 
 void DesktopDriver::requestQuit() { impl_->quitRequested = true; }

@@ -11,6 +11,8 @@
 
 #include "engine/base/Geometry.h"
 
+struct SDL_Window;
+
 namespace pe {
 
 class Application;
@@ -59,6 +61,8 @@ public:
     void requestQuit();
 
     std::uint64_t getFramesRun() const;
+    /// The window (null before open()).
+    SDL_Window* getWindow() const;
     /// Whether the window is in the background (minimised or without focus).
     bool isInBackground() const;
 

@@ -99,7 +99,7 @@ TEST_F(DesktopDriverTest, TheWindowTakesTheTitleOfTheApplicationsView) {
     app.ownTitle = "Own title";
     ASSERT_TRUE(driver->launch(app));
     EXPECT_EQ(Director::getInstance().getView()->getTitle(), "Own title");
-    EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(1)), "Own title");
+    EXPECT_STREQ(SDL_GetWindowTitle(driver->getWindow()), "Own title");
 }
 
 TEST_F(DesktopDriverTest, StepRunsOneFrame) {
@@ -161,6 +161,13 @@ TEST_F(DesktopDriverTest, MouseAndKeysReachTheListenersAsTouchAndBack) {
     // 360 x 640 window on the 720 x 1280 design: two design units a pixel, y up.
     EXPECT_FLOAT_EQ(began.x, 180.f);
     EXPECT_FLOAT_EQ(began.y, 1280.f - 320.f);
+}
+
+TEST_F(DesktopDriverTest, ResizingTheWindowResizesTheView) {
+    ASSERT_TRUE(driver->launch(app));
+    SDL_SetWindowSize(driver->getWindow(), 450, 600);
+    EXPECT_TRUE(driver->step());
+    EXPECT_EQ(Director::getInstance().getView()->getFrameSize(), Size(450.f, 600.f));
 }
 
 TEST_F(DesktopDriverTest, ClosingTheWindowEndsTheLoop) {
