@@ -1,0 +1,228 @@
+#!/usr/bin/python3
+"""Writes the starter level file assets/data/level-1-100.json.
+
+Levels 1 to 10 are shaped by hand below (board size, holes, goals, moves); levels 11 to 100 are
+simple levels drawn from a fixed seed. Every board is filled with plain pieces 1101-1105 so that
+it starts without a run of three or a 2 x 2 square (the game would redraw those) and with at least
+three swaps that make a run. The output is the same on every run.
+
+Usage: starter_levels.py [OUTPUT]   (default: assets/data/level-1-100.json of this repository)
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_levels  # noqa: E402
+
+GRID = 9
+COLOURS = (1101, 1102, 1103, 1104, 1105)  # the colours the refill makes; 1106 is never used here
+RANDOM_REFILL = 0  # a "topHole" entry below 1101: the column refills with random colours
+MIN_MOVES = 3
+
+
+class Random:
+    """xorshift32: small, and the same in every Python version."""
+
+    def __init__(self, seed):
+        self.state = seed or 1
+
+    def next(self):
+        x = self.state
+        x ^= (x << 13) & 0xFFFFFFFF
+        x ^= x >> 17
+        x ^= (x << 5) & 0xFFFFFFFF
+        self.state = x
+        return x
+
+    def below(self, n):
+        return self.next() % n
+
+    def choice(self, items):
+        return items[self.below(len(items))]
+
+
+# Hole patterns in board coordinates (row, column), given the board's width and height.
+def no_holes(w, h):
+    return set()
+
+
+def corners(w, h):
+    return {(0, 0), (0, w - 1), (h - 1, 0), (h - 1, w - 1)}
+
+
+def top_corners(w, h):
+    return {(0, 0), (0, w - 1)}
+
+
+def bottom_corners(w, h):
+    return {(h - 1, 0), (h - 1, w - 1)}
+
+
+def side_notches(w, h):
+    return {(h // 2, 0), (h // 2, w - 1)}
+
+
+def centre(w, h):
+    r, c = h // 2, w // 2
+    cells = {(r, c)}
+    if w % 2 == 0:
+        cells.add((r, c - 1))
+    return cells
+
+
+def centre_plus(w, h):
+    r, c = h // 2, w // 2
+    return {(r, c), (r - 1, c), (r + 1, c), (r, c - 1), (r, c + 1)}
+
+
+def top_notch(w, h):
+    c = w // 2
+    return {(0, c), (0, c - 1)} if w % 2 == 0 else {(0, c)}
+
+
+def pillars(w, h):
+    r = h // 2
+    return {(r - 1, 2), (r, 2), (r - 1, w - 3), (r, w - 3)}
+
+
+# Levels 1 to 10: (width, height, holes, goals as (colour, count), moves).
+STARTER = [
+    (7, 7, no_holes, [(1101, 20)], 22),
+    (8, 8, no_holes, [(1102, 25)], 22),
+    (6, 8, no_holes, [(1103, 20), (1105, 20)], 24),
+    (9, 9, corners, [(1104, 30)], 25),
+    (7, 9, side_notches, [(1101, 25), (1102, 25)], 28),
+    (8, 6, top_notch, [(1105, 25)], 22),
+    (9, 9, centre_plus, [(1103, 32)], 30),
+    (6, 6, no_holes, [(1102, 20)], 18),
+    (8, 9, bottom_corners, [(1104, 30), (1101, 25)], 30),
+    (9, 7, pillars, [(1105, 30), (1103, 25)], 30),
+]
+
+# Sizes the board geometry knows, and hole patterns, for the generated levels.
+SIZES = [(6, 6), (6, 8), (6, 9), (7, 6), (7, 7), (7, 8), (7, 9), (8, 6), (8, 7), (8, 8), (8, 9),
+         (9, 7), (9, 8), (9, 9), (6, 7)]
+PATTERNS = [no_holes, no_holes, corners, top_corners, bottom_corners, side_notches, centre, top_notch,
+            centre_plus, pillars]
+
+
+def generated_shape(number, rng):
+    """Board, goals and moves of a generated level: goals grow slowly with the level number."""
+    width, height = rng.choice(SIZES)
+    holes = rng.choice(PATTERNS)
+    step = (number - 11) // 10  # 0 for levels 11-20 ... 8 for 91-100
+    colours = list(COLOURS)
+    first = colours.pop(rng.below(len(colours)))
+    if rng.below(3) == 0:
+        goals = [(first, 20 + step + rng.below(6))]
+    else:
+        second = colours.pop(rng.below(len(colours)))
+        goals = [(first, 16 + step // 2 + rng.below(5)), (second, 14 + step // 2 + rng.below(5))]
+    # One colour fills more slowly than two; small boards cascade less.
+    total = sum(count for _, count in goals)
+    area = width * height
+    if len(goals) == 1:
+        moves = total * (95 if area < 50 else 85 if area < 72 else 75) // 100
+    else:
+        moves = total * (55 if area < 50 else 50) // 100 + 4
+    return width, height, holes, goals, max(15, min(30, moves))
+
+
+def fill_board(width, height, holes, rng):
+    """Rows of piece codes: plain colours that start no run or square, with enough moves."""
+    while True:
+        board = [[0] * width for _ in range(height)]
+        flat = []  # codes in cell order, as the game's colour choice walks them
+        for r in range(height):
+            for c in range(width):
+                if (r, c) in holes:
+                    flat.append(0)
+                    continue
+                options = [code for code in COLOURS if not starts_pattern(flat, board, r, c, width, code)]
+                code = rng.choice(options)
+                board[r][c] = code
+                flat.append(code)
+        if check_levels.count_moves(board) >= MIN_MOVES:
+            return board
+
+
+def starts_pattern(flat, board, r, c, width, code):
+    """True when code at (r, c) would be redrawn by the game's start-board colour choice: two
+    equal codes before it in cell order, two above it, or a 2 x 2 square."""
+    i = len(flat)
+    if i > 1 and flat[i - 1] == flat[i - 2] == code:
+        return True
+    if r >= 2 and board[r - 1][c] == board[r - 2][c] == code:
+        return True
+    return r >= 1 and c >= 1 and board[r][c - 1] == board[r - 1][c - 1] == board[r - 1][c] == code
+
+
+def level_object(width, height, holes, goals, moves, rng):
+    column, row = 1 + (GRID - width) // 2, 1 + (GRID - height) // 2
+    board = fill_board(width, height, holes(width, height), rng)
+    cells = []
+    for gr in range(GRID):
+        for gc in range(GRID):
+            r, c = gr - (row - 1), gc - (column - 1)
+            inside = 0 <= r < height and 0 <= c < width
+            cells.append({"boxID": board[r][c] if inside else 0, "r1": 0, "r2": 0})
+    kinds = [kind for kind, _ in goals] + [0] * (4 - len(goals))
+    counts = [count for _, count in goals] + [0] * (4 - len(goals))
+    return {
+        "target": {"targetBoxID": kinds, "targetBoxCount": counts, "moveCount": moves},
+        "boardSize": [column, row, width, height],
+        "topHoleBox": {"topHole": [RANDOM_REFILL] * GRID},
+        "candyBox": cells,
+    }
+
+
+def levels():
+    rng = Random(20240611)
+    result = []
+    for number in range(1, 101):
+        shape = STARTER[number - 1] if number <= len(STARTER) else generated_shape(number, rng)
+        result.append(level_object(*shape, rng))
+    return result
+
+
+def ints(values):
+    return "[" + ", ".join(str(v) for v in values) + "]"
+
+
+def write(levels_, out):
+    """One level object per block, one grid row of nine cells per line, numbers aligned."""
+    out.write("[\n")
+    for n, level in enumerate(levels_, start=1):
+        target = level["target"]
+        out.write("  {\n")
+        out.write(f'    "target": {{"targetBoxID": {ints(target["targetBoxID"])}, '
+                  f'"targetBoxCount": {ints(target["targetBoxCount"])}, "moveCount": {target["moveCount"]}}},\n')
+        out.write(f'    "boardSize": {ints(level["boardSize"])},\n')
+        out.write(f'    "topHoleBox": {{"topHole": {ints(level["topHoleBox"]["topHole"])}}},\n')
+        out.write('    "candyBox": [\n')
+        cells = level["candyBox"]
+        for r in range(GRID):
+            row = ", ".join(f'{{"boxID":{cell["boxID"]:4d},"r1":{cell["r1"]},"r2":{cell["r2"]}}}'
+                            for cell in cells[r * GRID:(r + 1) * GRID])
+            out.write(f"      {row}{',' if r < GRID - 1 else ''}\n")
+        out.write("    ]\n")
+        out.write("  }" + ("," if n < len(levels_) else "") + "\n")
+    out.write("]\n")
+
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    path = argv[1] if len(argv) > 1 else os.path.join(here, "..", "..", "assets", "data", "level-1-100.json")
+    generated = levels()
+    for n, level in enumerate(generated, start=1):
+        problems = check_levels.level_errors(level) + check_levels.level_warnings(level)
+        if problems:
+            sys.exit(f"level {n}: {problems[0]}")
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as out:
+        write(generated, out)
+    print(f"wrote {len(generated)} levels to {os.path.normpath(path)}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
