@@ -34,7 +34,7 @@ public:
 
     /// The asset path of the shipped file holding level n (1..2000).
     static std::string levelFileName(int n);
-    /// The position of level n's object in its file.
+    /// The position of level n's object in its file (n in 1..2000).
     static int levelPosition(int n) { return (n - 1) % kLevelsPerFile; }
 
     /// Level n out of `text`, the contents of the level file `fileName` (named in the log line).
