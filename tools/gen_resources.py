@@ -1004,10 +1004,10 @@ def pictures():
     g = "resources/game/"
     out[g + "panel_moves.png"] = moves_bubble()
     out[g + "panel_goals.png"] = hud_panel(320, 130)
-    out[g + "panel_score.png"] = hud_panel(170, 130)
+    out[g + "panel_score.png"] = hud_panel(156, 130)
     out[g + "panel_boosters.png"] = hud_panel(520, 170)
-    out[g + "starbar_bg.png"] = star_bar_bg()
-    out[g + "starbar_fill.png"] = star_bar_fill()
+    out[g + "starbar_bg.png"] = star_bar_bg(128, 24)
+    out[g + "starbar_fill.png"] = star_bar_fill(120, 16)
     out[g + "booster_btn.png"] = booster_slot("normal")
     out[g + "booster_btn_p.png"] = booster_slot("pressed")
     out[g + "badge.png"] = badge()
@@ -1029,8 +1029,7 @@ def pictures():
     out[m + "cloud_comingsoon.png"] = cloud(620, 300, "Coming soon", False)
     out[m + "coin_bar.png"] = hud_panel(240, 80)
     out[m + "pin.png"] = map_pin()
-    for i, col in enumerate((1, 4, 2), start=1):
-        out[m + "balloon%d.png" % i] = balloon(col)
+    out[m + "balloon1.png"] = balloon(1)
     out[m + "cloud_small.png"] = small_cloud()
     return out
 
