@@ -1,0 +1,371 @@
+#include "engine/content/LayoutLoader.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/content/layout/ContentJson.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
+
+namespace pe {
+
+LayoutNode* LayoutNode::create() {
+    auto* node = new LayoutNode();
+    node->autorelease();
+    return node;
+}
+
+namespace {
+
+using content::ContentReport;
+
+constexpr const char* kFormat = "pebbleton-layout";
+constexpr Size kDesignSize{720.f, 1280.f};
+
+/// A parsed layout file: the document (its "root" is the tree) and the timeline, if any.
+struct LayoutFile {
+    JsonDocument document;
+    std::shared_ptr<const TimelineData> timeline;
+};
+
+std::unordered_map<std::string, std::shared_ptr<const LayoutFile>>& fileCache() {
+    static std::unordered_map<std::string, std::shared_ptr<const LayoutFile>> files;
+    return files;
+}
+
+std::shared_ptr<const LayoutFile> loadLayoutFile(const std::string& path) {
+    auto& files = fileCache();
+    if (const auto it = files.find(path); it != files.end()) return it->second;
+
+    const std::string fullPath = FileUtils::getInstance().fullPathFor(path);
+    const std::optional<std::string> text = path.empty() ? std::nullopt : readWholeFile(fullPath);
+    if (!text) {
+        logAt(LogLevel::Warning, "layout not found: %s (looked for %s)", path.c_str(), fullPath.c_str());
+        return nullptr;
+    }
+    JsonParseResult parsed = parseJson(*text);
+    const ContentReport report(path);
+    if (!parsed.ok()) {
+        report.error("", parsed.error);
+        return nullptr;
+    }
+    const JsonDocument& document = parsed.document;
+    if (!document.IsObject()) {
+        report.error("", "a layout must be a JSON object");
+        return nullptr;
+    }
+    if (const auto format = jsonString(document, "format"); format && *format != kFormat) {
+        report.error("", "'format' is '" + *format + "', not '" + kFormat + "'");
+        return nullptr;
+    }
+    if (!jsonObject(document, "root")) {
+        report.error("", "'root' is missing or not an object");
+        return nullptr;
+    }
+    auto file = std::make_shared<LayoutFile>();
+    if (document.HasMember("timeline")) file->timeline = parseTimelineData(document["timeline"], path);
+    file->document = std::move(parsed.document);
+    files.emplace(path, file);
+    return file;
+}
+
+std::uint8_t toChannel(float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+
+/// Builds node trees from parsed layout files, following nested layouts.
+class LayoutBuilder {
+public:
+    /// The tree of `path` and its parsed file; null node (logged) when it cannot be loaded.
+    std::pair<Node*, std::shared_ptr<const LayoutFile>> buildFile(const std::string& path, bool asNestedRoot) {
+        std::shared_ptr<const LayoutFile> file = loadLayoutFile(path);
+        if (!file) return {nullptr, nullptr};
+        const JsonValue& root = file->document["root"];
+        const ContentReport report(path);
+        openFiles_.push_back(path);
+        Node* node = buildNode(root, report, placeOf(root, "", 0, true), asNestedRoot);
+        openFiles_.pop_back();
+        return {node, file};
+    }
+
+private:
+    static std::string placeOf(const JsonValue& spec, const std::string& parentPlace, std::size_t index, bool isRoot) {
+        std::string name = spec.IsObject() ? jsonString(spec, "name").value_or("") : "";
+        if (name.empty()) name = isRoot ? "root" : "[" + std::to_string(index) + "]";
+        return isRoot ? "node " + name : parentPlace + "/" + name;
+    }
+
+    Node* buildNode(const JsonValue& spec, const ContentReport& report, const std::string& place, bool asNestedRoot) {
+        if (!spec.IsObject()) {
+            report.warn(place, "a node must be an object; made a plain Node");
+            return Node::create();
+        }
+        const std::string type = content::readString(spec, "type", report, place).value_or("Node");
+        Node* node = nullptr;
+        if (type == "Layout") {
+            node = buildNestedLayout(spec, report, place);
+        } else {
+            node = createTyped(type, spec, report, place, asNestedRoot);
+            applyCommonKeys(*node, spec, report, place, type, false);
+        }
+        addChildren(*node, spec, report, place);
+        return node;
+    }
+
+    void addChildren(Node& parent, const JsonValue& spec, const ContentReport& report, const std::string& place) {
+        const auto it = spec.FindMember("children");
+        if (it == spec.MemberEnd()) return;
+        if (!it->value.IsArray()) {
+            report.warn(place, "'children' must be an array; ignored");
+            return;
+        }
+        const JsonValue& children = it->value;
+        for (rapidjson::SizeType i = 0; i < children.Size(); ++i) {
+            Node* child = buildNode(children[i], report, placeOf(children[i], place, i, false), false);
+            parent.addChild(child, child->getLocalZOrder());
+        }
+    }
+
+    Node* buildNestedLayout(const JsonValue& spec, const ContentReport& report, const std::string& place) {
+        const auto path = content::readString(spec, "file", report, place);
+        Node* node = nullptr;
+        std::shared_ptr<const LayoutFile> file;
+        if (!path || path->empty()) {
+            report.warn(place, "a Layout needs a 'file'; made a plain Node");
+        } else if (std::find(openFiles_.begin(), openFiles_.end(), *path) != openFiles_.end()) {
+            report.warn(place, "'" + *path + "' includes itself; made a plain Node");
+        } else {
+            std::tie(node, file) = buildFile(*path, true);
+        }
+        if (!node) node = Node::create();
+        // The entry's own keys override those of the inserted file's root.
+        applyCommonKeys(*node, spec, report, place, "Layout", true);
+        if (file && file->timeline) {
+            Timeline* timeline = Timeline::create(file->timeline);
+            timeline->setTag(node->getTag());
+            if (auto* layoutNode = dynamic_cast<LayoutNode*>(node)) layoutNode->setTimeline(timeline);
+            if (content::readBool(spec, "autoPlay", report, place).value_or(false)) timeline->gotoFrameAndPlay(0, true);
+            node->runAction(timeline);
+        }
+        return node;
+    }
+
+    static Node* createTyped(const std::string& type, const JsonValue& spec, const ContentReport& report,
+                             const std::string& place, bool asNestedRoot) {
+        const auto size = content::readSize(spec, "size", report, place);
+        if (type == "Node") {
+            Node* node = asNestedRoot ? LayoutNode::create() : Node::create();
+            if (size) node->setContentSize(*size);
+            return node;
+        }
+        if (type == "Sprite") return createSprite(spec, report, place, size);
+        if (type == "ImageView") {
+            ImageView* image = ImageView::create();
+            if (const auto frame = content::readString(spec, "frame", report, place))
+                image->loadTexture(*frame, TextureResType::Plist);
+            else if (const auto picture = content::readString(spec, "picture", report, place))
+                image->loadTexture(*picture);
+            fixWidgetSize(*image, size);
+            return image;
+        }
+        if (type == "Button") return createButton(spec, report, place, size);
+        if (type == "Text") return createText(spec, report, place, size);
+        if (type == "TextAtlas") {
+            const auto text = content::readString(spec, "text", report, place).value_or("");
+            const auto charMap = content::readString(spec, "charMap", report, place).value_or("");
+            const int itemWidth = content::readInt(spec, "itemWidth", report, place).value_or(0);
+            const int itemHeight = content::readInt(spec, "itemHeight", report, place).value_or(0);
+            const auto startChar = content::readString(spec, "startChar", report, place).value_or("0");
+            if (charMap.empty() || itemWidth <= 0 || itemHeight <= 0)
+                report.warn(place, "a TextAtlas needs 'charMap', 'itemWidth' and 'itemHeight'; it shows nothing");
+            return TextAtlas::create(text, charMap, itemWidth, itemHeight, startChar);
+        }
+        if (type == "LayerColor") {
+            const Color4B fill = content::readColor(spec, "color", report, place).value_or(Color4B(255, 255, 255, 255));
+            const Size box = size.value_or(kDesignSize);
+            return LayerColor::create(fill, box.width, box.height);
+        }
+        if (type == "ScrollView") return createScrollView(spec, report, place, size);
+        report.warn(place, "unknown type '" + type + "'; made a plain Node");
+        Node* node = Node::create();
+        if (size) node->setContentSize(*size);
+        return node;
+    }
+
+    static Node* createSprite(const JsonValue& spec, const ContentReport& report, const std::string& place,
+                              const std::optional<Size>& size) {
+        Sprite* sprite = nullptr;
+        if (const auto frame = content::readString(spec, "frame", report, place))
+            sprite = Sprite::createWithSpriteFrameName(*frame);  // logs a missing frame
+        else if (const auto picture = content::readString(spec, "picture", report, place))
+            sprite = Sprite::create(*picture);  // logs a missing picture
+        if (!sprite) sprite = Sprite::create();
+        if (size) sprite->setContentSize(*size);
+        return sprite;
+    }
+
+    static void fixWidgetSize(Widget& widget, const std::optional<Size>& size) {
+        if (!size) return;
+        widget.ignoreContentAdaptWithSize(false);
+        widget.setContentSize(*size);
+    }
+
+    struct Outline {
+        Color4B color{0, 0, 0, 255};
+        int width = 0;
+    };
+
+    static std::optional<Outline> readOutline(const JsonValue& spec, const ContentReport& report,
+                                              const std::string& place) {
+        const auto it = spec.FindMember("outline");
+        if (it == spec.MemberEnd()) return std::nullopt;
+        if (!it->value.IsObject()) {
+            report.warn(place, "'outline' must be {\"color\", \"width\"}; ignored");
+            return std::nullopt;
+        }
+        const std::string outlinePlace = content::joinPlace(place, "outline");
+        Outline outline;
+        outline.color = content::readColor(it->value, "color", report, outlinePlace).value_or(outline.color);
+        outline.width = std::max(0, content::readInt(it->value, "width", report, outlinePlace).value_or(1));
+        return outline;
+    }
+
+    static Node* createButton(const JsonValue& spec, const ContentReport& report, const std::string& place,
+                              const std::optional<Size>& size) {
+        Button* button = Button::create();
+        button->loadTextures(content::readString(spec, "normal", report, place).value_or(""),
+                             content::readString(spec, "pressed", report, place).value_or(""),
+                             content::readString(spec, "disabled", report, place).value_or(""));
+        if (const auto enabled = content::readBool(spec, "enabled", report, place)) button->setEnabled(*enabled);
+        fixWidgetSize(*button, size);
+        if (const auto text = content::readString(spec, "text", report, place)) {
+            button->setTitleFontName(content::readString(spec, "font", report, place).value_or(Text::kDefaultFont));
+            button->setTitleFontSize(content::readNumber(spec, "fontSize", report, place).value_or(24.f));
+            if (const auto color = content::readColor(spec, "textColor", report, place)) {
+                button->setTitleColor(color->rgb());
+            }
+            if (const auto outline = readOutline(spec, report, place))
+                button->setTitleOutline(outline->color, outline->width);
+            button->setTitleText(*text);
+        }
+        return button;
+    }
+
+    static Node* createText(const JsonValue& spec, const ContentReport& report, const std::string& place,
+                            const std::optional<Size>& size) {
+        Text* text = Text::create(content::readString(spec, "text", report, place).value_or(""),
+                                  content::readString(spec, "font", report, place).value_or(Text::kDefaultFont),
+                                  content::readNumber(spec, "fontSize", report, place).value_or(24.f));
+        if (const auto color = content::readColor(spec, "textColor", report, place)) text->setTextColor(*color);
+        if (const auto outline = readOutline(spec, report, place)) text->enableOutline(outline->color, outline->width);
+        if (const auto align = content::readString(spec, "align", report, place)) {
+            if (*align == "left") text->setTextHorizontalAlignment(TextHAlignment::Left);
+            else if (*align == "right") text->setTextHorizontalAlignment(TextHAlignment::Right);
+            else if (*align == "center") text->setTextHorizontalAlignment(TextHAlignment::Center);
+            else report.warn(place, "unknown 'align' '" + *align + "'; centred");
+        }
+        fixWidgetSize(*text, size);
+        return text;
+    }
+
+    static Node* createScrollView(const JsonValue& spec, const ContentReport& report, const std::string& place,
+                                  const std::optional<Size>& size) {
+        const Size view = size.value_or(Size());
+        ScrollView* scroll = ScrollView::create(view);
+        scroll->setInnerContainerSize(content::readSize(spec, "innerSize", report, place).value_or(view));
+        if (const auto direction = content::readString(spec, "direction", report, place)) {
+            if (*direction == "horizontal") scroll->setDirection(ScrollView::Direction::Horizontal);
+            else if (*direction == "both") scroll->setDirection(ScrollView::Direction::Both);
+            else if (*direction != "vertical") report.warn(place, "unknown 'direction' '" + *direction + "'; vertical");
+        }
+        scroll->jumpToTop();  // what the layout shows first is the top of the content
+        return scroll;
+    }
+
+    /// The keys every node has. With `onlyPresent` (a nested layout's entry) nothing falls back
+    /// to a default: keys that are absent keep the inserted root's values.
+    static void applyCommonKeys(Node& node, const JsonValue& spec, const ContentReport& report,
+                                const std::string& place, const std::string& type, bool onlyPresent) {
+        if (const auto name = content::readString(spec, "name", report, place)) node.setName(*name);
+        if (const auto tag = content::readInt(spec, "tag", report, place)) node.setTag(*tag);
+        if (const auto position = content::readVec2(spec, "position", report, place)) node.setPosition(*position);
+
+        const auto anchor = content::readVec2(spec, "anchor", report, place);
+        if (type == "LayerColor") {
+            // A colour layer is placed by its lower-left corner unless an anchor is given.
+            if (anchor) {
+                node.setIgnoreAnchorPointForPosition(false);
+                node.setAnchorPoint(*anchor);
+            }
+        } else if (anchor) {
+            node.setAnchorPoint(*anchor);
+        } else if (!onlyPresent) {
+            const bool cornerAnchored = type == "Node" || !isKnownType(type);
+            node.setAnchorPoint(cornerAnchored ? Vec2(0.f, 0.f) : Vec2(0.5f, 0.5f));
+        }
+        if (onlyPresent) {
+            if (const auto size = content::readSize(spec, "size", report, place)) node.setContentSize(*size);
+        }
+        if (const auto scale = content::readVec2(spec, "scale", report, place, true)) node.setScale(scale->x, scale->y);
+        if (const auto rotation = content::readNumber(spec, "rotation", report, place)) node.setRotation(*rotation);
+        if (const auto visible = content::readBool(spec, "visible", report, place)) node.setVisible(*visible);
+        if (const auto opacity = content::readNumber(spec, "opacity", report, place)) node.setOpacity(toChannel(*opacity));
+        if (type != "LayerColor")  // a colour layer's colour is its fill, set when it was made
+            if (const auto color = content::readColor(spec, "color", report, place)) node.setColor(color->rgb());
+        if (const auto z = content::readInt(spec, "zOrder", report, place)) node.setLocalZOrder(*z);
+    }
+
+    static bool isKnownType(const std::string& type) {
+        static constexpr std::array<const char*, 9> kTypes{"Node",      "Sprite",     "ImageView",  "Button", "Text",
+                                                           "TextAtlas", "LayerColor", "ScrollView", "Layout"};
+        return std::any_of(kTypes.begin(), kTypes.end(), [&](const char* known) { return type == known; });
+    }
+
+    std::vector<std::string> openFiles_;  // the files being built, outermost first
+};
+
+}  // namespace
+
+Node* LayoutLoader::createNode(const std::string& path) {
+    LayoutBuilder builder;
+    return builder.buildFile(path, false).first;
+}
+
+Timeline* LayoutLoader::createTimeline(const std::string& path) {
+    const std::shared_ptr<const LayoutFile> file = loadLayoutFile(path);
+    if (!file || !file->timeline) return nullptr;
+    return Timeline::create(file->timeline);
+}
+
+bool LayoutLoader::isCached(const std::string& path) { return fileCache().count(path) != 0; }
+
+void LayoutLoader::purgeCache() { fileCache().clear(); }
+
+Node* findNodeByName(Node* root, std::string_view name) {
+    if (!root) return nullptr;
+    if (root->getName() == name) return root;
+    for (Node* child : root->getChildren())
+        if (Node* found = findNodeByName(child, name)) return found;
+    return nullptr;
+}
+
+Node* findChildByName(Node* root, std::string_view name) {
+    if (!root) return nullptr;
+    if (Node* child = root->getChildByName(name)) return child;
+    for (Node* child : root->getChildren())
+        if (Node* found = findNodeByName(child, name)) return found;
+    return nullptr;
+}
+
+}  // namespace pe

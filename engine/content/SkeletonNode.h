@@ -1,0 +1,127 @@
+#pragma once
+// A skeletal animation (our JSON skeleton and atlas formats, see assets/README.md): bones
+// posed by named animations, slots drawing atlas regions centred on their bones. Parsed files
+// are cached by path, so creating a node costs a few look-ups and two small arrays.
+//
+// Animations play on numbered tracks; a later track overrides the channels it keys. Time
+// advances in update(dt) (scheduled every frame while the node is in the running scene, or
+// called directly) times the time scale. A pass of an animation ends in the first update
+// where its time reaches its duration: a looping animation starts over (keeping the overshoot)
+// and a single one stays on its last pose, complete. The complete listener is told at the end
+// of every pass. Bone and slot colours are posed lazily, when drawn or asked for.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+
+namespace pe {
+
+struct SkeletonBinding;
+struct SkeletonAnimation;
+
+/// A bone's animated local values (setup pose plus animation; unscaled design units).
+struct SkeletonBonePose {
+    float x = 0.f, y = 0.f, rotation = 0.f, scaleX = 1.f, scaleY = 1.f;
+};
+
+class SkeletonNode : public Node {
+public:
+    using CompleteListener = std::function<void(int track, const std::string& animation)>;
+
+    /// From a skeleton file and its atlas (asset paths); `scale` multiplies every length.
+    /// Null, with one log line naming the file (and the place for a malformed file), when
+    /// either cannot be loaded. A missing atlas picture is logged and the node draws nothing.
+    static SkeletonNode* createWithFile(const std::string& skeletonPath, const std::string& atlasPath,
+                                        float scale = 1.f);
+    bool initWithFile(const std::string& skeletonPath, const std::string& atlasPath, float scale = 1.f);
+
+    /// Starts `name` on `track` from its beginning, replacing what the track played and what
+    /// was queued on it. False (logged) when the skeleton has no such animation.
+    bool setAnimation(int track, const std::string& name, bool loop);
+    /// Queues `name` to start `delay` seconds after the track's current pass ends (at once on
+    /// an empty or complete track). False (logged) for an unknown name.
+    bool addAnimation(int track, const std::string& name, bool loop, float delay = 0.f);
+    void clearTrack(int track);
+    void clearTracks();
+    /// Shows the setup pose until the next update poses the tracks again.
+    void setToSetupPose();
+
+    void setCompleteListener(CompleteListener listener) { completeListener_ = std::move(listener); }
+    /// 1 is normal speed.
+    void setTimeScale(float scale) { timeScale_ = scale; }
+    float getTimeScale() const { return timeScale_; }
+
+    /// The track's single animation has reached its end (true for an empty track, never for
+    /// a looping animation).
+    bool isComplete(int track) const;
+    /// Seconds into the current pass of the track's animation (0 for an empty track).
+    float getCurrentTime(int track) const;
+    /// The animation on the track, or "" when none.
+    std::string getCurrentAnimationName(int track) const;
+    bool hasAnimation(const std::string& name) const;
+    /// Seconds; 0 for an unknown name.
+    float getAnimationDuration(const std::string& name) const;
+    std::vector<std::string> getAnimationNames() const;
+
+    /// The bone's posed local values, or nothing for an unknown bone.
+    std::optional<SkeletonBonePose> getBonePose(const std::string& bone) const;
+    /// The bone's transform into this node's space (scale included), or nothing.
+    std::optional<AffineTransform> getBoneToNodeTransform(const std::string& bone) const;
+    /// The slot's posed colour, or nothing for an unknown slot.
+    std::optional<Color4B> getSlotColor(const std::string& slot) const;
+
+    void update(float dt) override;
+    void onEnter() override;
+    void draw(Renderer& renderer, const RenderState& state) override;
+
+protected:
+    SkeletonNode() = default;
+    ~SkeletonNode() override;
+
+private:
+    struct Queued {
+        const SkeletonAnimation* animation = nullptr;
+        bool loop = false;
+        float delay = 0.f;
+    };
+    struct Track {
+        const SkeletonAnimation* animation = nullptr;
+        float time = 0.f;  // negative while a queued animation waits for its delay
+        bool loop = false;
+        bool complete = false;
+        std::deque<Queued> queue;
+    };
+    struct BoneState {
+        SkeletonBonePose local;
+        AffineTransform toNode;
+    };
+
+    const SkeletonAnimation* findAnimationOrLog(const std::string& name) const;
+    /// Advances one track; false when a listener changed the tracks (stop this update).
+    bool advanceTrack(int index, float delta);
+    void startNext(Track& track, float overshoot);
+    void notifyComplete(int track, const std::string& name);
+    void ensurePose() const;
+    void computePose(bool withTracks) const;
+
+    std::shared_ptr<const SkeletonBinding> binding_;
+    RefPtr<Texture> texture_;
+    float scale_ = 1.f;
+    float timeScale_ = 1.f;
+    std::map<int, Track> tracks_;
+    CompleteListener completeListener_;
+    unsigned generation_ = 0;  // bumped by every change of the tracks
+    mutable std::vector<BoneState> bones_;
+    mutable std::vector<Color4B> slotColors_;
+    mutable bool poseDirty_ = true;
+};
+
+}  // namespace pe
