@@ -1,0 +1,141 @@
+// Board model: geometry, cell positions, creating and re-dressing board sprites.
+#include <cstdio>
+
+#include "engine/base/Random.h"
+#include "engine/render/TextureCache.h"
+#include "game/board/GameScene.h"
+
+namespace {
+
+constexpr int kHiddenCoin = 100;
+constexpr int kStrawberryEffect = 11420;
+constexpr int kStrawberry = 1142;
+constexpr int kIceCakePicture = 1505;
+constexpr int kHiddenCoinPicture = 1101;
+constexpr float kTallScreenScale = 0.915f;
+constexpr int kBaseCell = 76;
+
+bool isIceCake(int code) { return code >= 1661 && code <= 1666; }
+
+/// Scale, rotation, anchor of the ice cakes 1661..1666: they span several cells from the
+/// top-left one.
+struct IceCakeShape {
+    float scaleX, scaleY;  // in units of coinScale
+    float rotation;
+    pe::Vec2 anchor;
+};
+constexpr IceCakeShape kIceCakeShapes[] = {
+    {1, 2, -90, {0.f, 1.f}},    // 1661: 2 x 1
+    {2, 2, -90, {0.5f, 1.f}},   // 1662: 2 x 2
+    {3, 3, -90, {0.7f, 1.f}},   // 1663: 3 x 3
+    {1, 2, 0, {0.f, 0.5f}},     // 1664: 1 x 2
+    {2, 2, 0, {0.f, 0.5f}},     // 1665: 2 x 2
+    {3, 3, 0, {0.f, 0.7f}},     // 1666: 3 x 3
+};
+
+}  // namespace
+
+BoardGeometry GameScene::geometryFor(int boardWidth, int boardHeight, int devResolution) {
+    struct Row {
+        int width, height;  // height 0: any other height
+        BoardGeometry geometry;
+    };
+    static constexpr Row kRows[] = {
+        {6, 6, {980, 1.15f, 87}}, {6, 8, {1040, 1.15f, 87}}, {6, 9, {1055, 1.08f, 82}}, {6, 0, {1000, 1.2f, 91}},
+        {7, 6, {970, 1.15f, 87}}, {7, 8, {1040, 1.15f, 87}}, {7, 9, {1065, 1.08f, 82}}, {7, 0, {1000, 1.2f, 91}},
+        {8, 6, {970, 1.15f, 87}}, {8, 8, {1010, 1.08f, 82}}, {8, 9, {1045, 1.07f, 81}}, {8, 0, {1000, 1.15f, 87}},
+    };
+    BoardGeometry geometry{1000, 1.0f, kBaseCell};
+    for (const Row& row : kRows) {
+        if (row.width == boardWidth && (row.height == boardHeight || row.height == 0)) {
+            geometry = row.geometry;
+            break;
+        }
+    }
+    if (devResolution > kTallScreenResolution) {
+        geometry.coinScale *= kTallScreenScale;
+        geometry.cellSize = static_cast<int>(kBaseCell * geometry.coinScale);
+    }
+    return geometry;
+}
+
+pe::Vec2 GameScene::getCoinPos(int i) const {
+    int x0 = 0;
+    if (boardWidth % 2 != 0)
+        x0 = winWidth / 2 + (-(boardWidth - 1) / 2) * cellSize;
+    else
+        x0 = winWidth / 2 + (-boardWidth / 2) * cellSize + cellSize / 2;
+    const int y0 = boardTop - cellSize / 2;
+    const int x = x0 + cellSize * (i % boardWidth);
+    const int y = y0 - cellSize * (i / boardWidth);
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+std::string GameScene::coinPicture(int code) {
+    char path[32];
+    std::snprintf(path, sizeof path, "candy/%i.png", code);
+    return path;
+}
+
+GameCoin* GameScene::createGameCoin(const pe::Vec2& position, int code, int state, int index) {
+    int picture = code;
+    if (code == kHiddenCoin) picture = kHiddenCoinPicture;
+    else if (isIceCake(code)) picture = kIceCakePicture;
+
+    GameCoin* coin = GameCoin::spriteWithFile(coinPicture(picture));
+    if (!coin) {
+        // The cache has logged the missing picture; an empty coin keeps the cell's place.
+        coin = GameCoin::create();
+        coin->setContentSize(pe::Size(float(cellSize) / coinScale, float(cellSize) / coinScale));
+    }
+    coin->setVisible(code != kHiddenCoin);
+    coin->setPosition(position);
+    coin->setScale(coinScale);
+    coin->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
+    if (isIceCake(code)) {
+        const IceCakeShape& shape = kIceCakeShapes[code - 1661];
+        coin->setScale(shape.scaleX * coinScale, shape.scaleY * coinScale);
+        coin->setRotation(shape.rotation);
+        coin->setAnchorPoint(shape.anchor);
+        coin->setPosition(position.x - float(cellSize / 2), position.y - float(cellSize / 2));
+    }
+    coin->setState(state);
+    coin->setType(code == kStrawberryEffect ? kStrawberry : code);
+    coin->setIndex(index);
+    addChild(coin);
+    return coin;
+}
+
+void GameScene::setNewCoin(GameCoin* coin, int code) {
+    if (!coin) return;
+    if (code == -1) {
+        const int colour = 1101 + std::rand() % 5;
+        coin->setType(colour);
+        coin->setLocalZOrder(10);
+        coin->setScale(1.f);
+        coin->setRotation(0.f);
+        coin->setState(0);
+    } else {
+        coin->setType(code);
+        coin->setScale(1.f);
+        coin->setRotation(0.f);
+    }
+    if (pe::Texture* texture = pe::TextureCache::getInstance().addImage(coinPicture(coin->getType()))) {
+        coin->setTexture(texture);
+    } else {
+        // Never show the old picture under a new code: draw nothing, keep the box.
+        const pe::Size box = coin->getContentSize();
+        coin->setTexture(static_cast<pe::Texture*>(nullptr));
+        coin->setContentSize(box);
+    }
+    coin->setVisible(true);
+    coin->setScale(coinScale);
+    coin->removeAllChildrenWithCleanup(true);
+    coin->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
+}
+
+void GameScene::resetGameInfo() {
+    selectList.clear();
+    selectCount = 0;
+    touchedCell = -1;
+}
