@@ -83,6 +83,7 @@ TEST(NullAudioTest, TracksWhichTuneIsPlayingOrPaused) {
 struct VolumeCase {
     float requested;
     float kept;
+    friend void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.requested; }
 };
 
 class NullAudioVolumeTest : public testing::TestWithParam<VolumeCase> {};

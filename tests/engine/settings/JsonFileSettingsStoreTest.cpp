@@ -153,8 +153,13 @@ TEST_F(JsonFileSettingsStoreTest, AFlushThatCannotWriteReportsItAndKeepsTheValue
 }
 
 // An interrupted flush, wherever it stops, leaves the previous file in place and loadable.
-class InterruptedFlushTest : public JsonFileSettingsStoreTest,
-                             public testing::WithParamInterface<AtomicWriteStop> {};
+struct FlushStop {
+    const char* name;
+    AtomicWriteStop stop;
+    friend void PrintTo(const FlushStop& c, std::ostream* os) { *os << c.name; }
+};
+
+class InterruptedFlushTest : public JsonFileSettingsStoreTest, public testing::WithParamInterface<FlushStop> {};
 
 TEST_P(InterruptedFlushTest, LeavesThePreviousFileIntactAndLoadable) {
     {
@@ -168,7 +173,7 @@ TEST_P(InterruptedFlushTest, LeavesThePreviousFileIntactAndLoadable) {
         JsonFileSettingsStore store(file_);
         store.setIntegerForKey("gold", 999);
         store.setBoolForKey("rateok", true);
-        store.simulateCrashInFlush(GetParam());
+        store.simulateCrashInFlush(GetParam().stop);
         EXPECT_FALSE(store.flush());
     }
     EXPECT_EQ(read(file_), before);
@@ -188,10 +193,8 @@ TEST_P(InterruptedFlushTest, LeavesThePreviousFileIntactAndLoadable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, InterruptedFlushTest,
-                         testing::Values(AtomicWriteStop::HalfWritten, AtomicWriteStop::BeforeRename),
-                         [](const auto& info) {
-                             return info.param == AtomicWriteStop::HalfWritten ? "HalfWritten" : "BeforeRename";
-                         });
+                         testing::Values(FlushStop{"HalfWritten", AtomicWriteStop::HalfWritten},
+                                         FlushStop{"BeforeRename", AtomicWriteStop::BeforeRename}));
 
 // A process killed while it saves over and over must leave a complete file of one of its
 // saves: every key of a save holds that save's number.
@@ -232,6 +235,7 @@ TEST_F(JsonFileSettingsStoreTest, AProcessKilledWhileSavingLeavesAWholeFile) {
 struct CorruptCase {
     const char* name;
     const char* content;
+    friend void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CorruptSettingsTest : public JsonFileSettingsStoreTest, public testing::WithParamInterface<CorruptCase> {};
@@ -281,8 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"UnknownType",
                     R"({"format": "pebbleton-settings", "version": 1, "values": {"v": {"type": "float", "value": 0.5}}})"},
         CorruptCase{"EntryNotAnObject", R"({"format": "pebbleton-settings", "version": 1, "values": {"gold": 50}})"},
-        CorruptCase{"MissingValue", R"({"format": "pebbleton-settings", "version": 1, "values": {"gold": {"type": "integer"}}})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        CorruptCase{"MissingValue", R"({"format": "pebbleton-settings", "version": 1, "values": {"gold": {"type": "integer"}}})"}));
 
 TEST_F(JsonFileSettingsStoreTest, CorruptFilesFoundTwiceInOneSecondAreBothKept) {
     write(file_, "first");
@@ -300,6 +303,7 @@ struct DefaultPathCase {
     const char* name;
     const char* dataHome;  // null: unset
     const char* expected;
+    friend void PrintTo(const DefaultPathCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SettingsDefaultPathTest : public testing::TestWithParam<DefaultPathCase> {};
@@ -315,8 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DefaultPathCase{"Set", "/data/xdg", "/data/xdg/pebbleton/settings.json"},
                     DefaultPathCase{"Unset", nullptr, "/home/player/.local/share/pebbleton/settings.json"},
                     DefaultPathCase{"Empty", "", "/home/player/.local/share/pebbleton/settings.json"},
-                    DefaultPathCase{"Relative", "data", "/home/player/.local/share/pebbleton/settings.json"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                    DefaultPathCase{"Relative", "data", "/home/player/.local/share/pebbleton/settings.json"}));
 
 TEST_F(JsonFileSettingsStoreTest, WithoutAPathTheStoreUsesTheDataFolder) {
     ScopedEnv dataHome("XDG_DATA_HOME", folder_.c_str());

@@ -36,6 +36,7 @@ TEST(SettingsStoreTest, StoredValuesOverrideDefaults) {
 struct WrongTypeCase {
     const char* name;
     SettingsValue stored;
+    friend void PrintTo(const WrongTypeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SettingsWrongTypeTest : public testing::TestWithParam<WrongTypeCase> {};
@@ -60,8 +61,7 @@ TEST_P(SettingsWrongTypeTest, AValueOfAnotherTypeReadsAsTheDefault) {
 INSTANTIATE_TEST_SUITE_P(Types, SettingsWrongTypeTest,
                          testing::Values(WrongTypeCase{"Integer", 1}, WrongTypeCase{"Zero", 0},
                                          WrongTypeCase{"Bool", true}, WrongTypeCase{"False", false},
-                                         WrongTypeCase{"Data", SettingsData{1}}, WrongTypeCase{"EmptyData", SettingsData{}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                         WrongTypeCase{"Data", SettingsData{1}}, WrongTypeCase{"EmptyData", SettingsData{}}));
 
 TEST(SettingsStoreTest, ASetReplacesTheTypeAndEraseRemovesTheKey) {
     MemorySettingsStore store;
