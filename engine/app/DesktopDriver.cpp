@@ -11,6 +11,7 @@
 #include "engine/app/SdlInput.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl_mixer/SdlMixerAudio.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/render/sdl/WindowRenderer.h"
 #include "engine/scene/Director.h"
@@ -49,6 +50,8 @@ struct DesktopDriver::Impl {
         renderer.reset();
         window.reset();
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The loop ends as a frame does: what was autoreleased since the last frame goes.
+        AutoreleasePool::current().drain();
     }
 
     Size outputSize() const { return renderer->getOutputSize(); }

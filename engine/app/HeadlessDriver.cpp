@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/app/Application.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/render/sdl/OffscreenRenderer.h"
 #include "engine/scene/Director.h"
@@ -16,6 +17,9 @@ HeadlessDriver::HeadlessDriver(HeadlessOptions options) : options_(std::move(opt
 HeadlessDriver::~HeadlessDriver() {
     Director& director = Director::getInstance();
     if (offscreen_ && director.getRenderer() == offscreen_.get()) director.setRenderer(nullptr);
+    // A run ends as a frame does: what was autoreleased since the last frame (a screenshot's
+    // label textures, objects made before any frame) is released.
+    AutoreleasePool::current().drain();
 }
 
 int HeadlessDriver::framesFor(double seconds) {

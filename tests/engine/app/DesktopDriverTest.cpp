@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/app/DesktopDriver.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudio.h"
@@ -80,6 +81,7 @@ protected:
     void TearDown() override {
         driver.reset();
         Director::getInstance().reset();
+        AutoreleasePool::current().drain();
     }
 
     std::unique_ptr<DesktopDriver> driver;

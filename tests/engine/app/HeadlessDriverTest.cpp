@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/app/Application.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/app/HeadlessDriver.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -43,7 +44,10 @@ public:
 class HeadlessDriverTest : public ::testing::Test {
 protected:
     void SetUp() override { Director::getInstance().reset(); }
-    void TearDown() override { Director::getInstance().reset(); }
+    void TearDown() override {
+        Director::getInstance().reset();
+        AutoreleasePool::current().drain();
+    }
 };
 
 TEST_F(HeadlessDriverTest, EveryFramePassesTheFixedStep) {

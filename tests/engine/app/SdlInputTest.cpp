@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/app/SdlInput.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/View.h"
 
@@ -52,6 +53,10 @@ protected:
         // Half the design size: one window pixel is two design units, y flipped.
         view = View::create("test", Size(360.f, 640.f));
         view->setDesignResolutionSize(720.f, 1280.f, ResolutionPolicy::NoBorder);
+    }
+    void TearDown() override {
+        view = nullptr;
+        AutoreleasePool::current().drain();
     }
     std::vector<PlatformInput> feed(std::initializer_list<SDL_Event> events) {
         std::vector<PlatformInput> out;
