@@ -48,7 +48,7 @@ bool ScrollView::init(const Size& viewSize, Node* container) {
     if (!container) container_->setContentSize(viewSize);
     container_->setAnchorPoint(Vec2(0.f, 0.f));
     container_->setPosition(Vec2());
-    Node::addChild(container_.get());
+    Node::addChild(container_.get(), 0);
     setContentSize(viewSize);
     return true;
 }
