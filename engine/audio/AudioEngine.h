@@ -21,6 +21,9 @@ public:
     static std::unique_ptr<AudioEngine> setInstance(std::unique_ptr<AudioEngine> engine);
 
     // Background music: one tune at a time; playing a new one replaces the old one.
+    /// Prepares a tune so that playing it later starts without delay. Engines that stream
+    /// their music from the file need nothing here.
+    virtual void preloadBackgroundMusic(const std::string& path) { (void)path; }
     virtual void playBackgroundMusic(const std::string& path, bool loop) = 0;
     /// Keeps the position; resume continues from there. No effect when nothing plays.
     virtual void pauseBackgroundMusic() = 0;

@@ -8,6 +8,8 @@ void NullAudio::record(const char* method, const std::string& file, std::vector<
     calls_.push_back({method, file, std::move(numbers)});
 }
 
+void NullAudio::preloadBackgroundMusic(const std::string& path) { record("preloadBackgroundMusic", path); }
+
 void NullAudio::playBackgroundMusic(const std::string& path, bool loop) {
     record("playBackgroundMusic", path, {loop ? 1.f : 0.f});
     music_ = path;

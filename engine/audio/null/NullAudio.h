@@ -23,6 +23,7 @@ struct AudioCall {
 
 class NullAudio final : public AudioEngine {
 public:
+    void preloadBackgroundMusic(const std::string& path) override;
     void playBackgroundMusic(const std::string& path, bool loop) override;
     void pauseBackgroundMusic() override;
     void resumeBackgroundMusic() override;

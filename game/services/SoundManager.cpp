@@ -1,0 +1,81 @@
+#include "game/services/SoundManager.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/content/SettingsStore.h"
+
+const char* const SoundManager::szMusicFiles[kMusicCount] = {"sound/MenuMusic.mp3", "sound/GamePlay.mp3"};
+
+const char* const SoundManager::szEffectFiles[kEffectCount] = {
+    "sound/level_ok.mp3",  "sound/level_end.mp3", "sound/bomb_bomb.mp3", "sound/bomb_arr.mp3",
+    "sound/match_but.mp3", "sound/match_arr.mp3", "sound/match_bomb.mp3", "sound/match_cir.mp3",
+    "sound/bonus_fly.mp3", "sound/collision.mp3", "sound/al_go.mp3",     "sound/mismatch.mp3",
+    "sound/bomb_1.mp3",
+};
+
+bool SoundManager::_bgMusicOn = true;
+bool SoundManager::_effectsOn = true;
+
+namespace {
+
+constexpr const char* kMusicKey = "bgMusicOn";
+constexpr const char* kEffectsKey = "soundEffectsOn";
+
+pe::AudioEngine& audio() { return pe::AudioEngine::getInstance(); }
+
+}  // namespace
+
+void SoundManager::readSettings() {
+    const pe::SettingsStore& settings = pe::SettingsStore::getInstance();
+    _bgMusicOn = settings.getBoolForKey(kMusicKey, true);
+    _effectsOn = settings.getBoolForKey(kEffectsKey, true);
+    audio().setBackgroundMusicVolume(kVolume);
+    audio().setEffectsVolume(kVolume);
+}
+
+void SoundManager::saveSettings() {
+    pe::SettingsStore& settings = pe::SettingsStore::getInstance();
+    settings.setBoolForKey(kMusicKey, _bgMusicOn);
+    settings.setBoolForKey(kEffectsKey, _effectsOn);
+    settings.flush();
+}
+
+void SoundManager::preloadSounds() {
+    for (const char* music : szMusicFiles) audio().preloadBackgroundMusic(music);
+    for (const char* effect : szEffectFiles) audio().preloadEffect(effect);
+}
+
+void SoundManager::playBgMusic(MusicKind kind) {
+    if (kind < 0 || kind >= kMusicCount) return;
+    audio().playBackgroundMusic(szMusicFiles[kind], true);
+    if (!_bgMusicOn) audio().pauseBackgroundMusic();
+}
+
+void SoundManager::pauseBgMusic() { audio().pauseBackgroundMusic(); }
+
+void SoundManager::resumeBgMusic() {
+    if (_bgMusicOn) audio().resumeBackgroundMusic();
+}
+
+void SoundManager::playEffectSound(int effect) {
+    if (!_effectsOn || effect < 0 || effect >= kEffectCount) return;
+    audio().playEffect(szEffectFiles[effect], false, 1.f, 0.f, 1.f);
+}
+
+void SoundManager::toggleBgMusicOn() {
+    const bool wasOn = _bgMusicOn;
+    _bgMusicOn = !wasOn;
+    if (wasOn) audio().pauseBackgroundMusic();
+    else audio().resumeBackgroundMusic();
+    saveSettings();
+}
+
+void SoundManager::toggleEffectsOn() {
+    const bool wasOn = _effectsOn;
+    _effectsOn = !wasOn;
+    if (wasOn) audio().stopAllEffects();
+    saveSettings();
+}
+
+const char* SoundManager::getEffectFileName(int effect) {
+    return effect >= 0 && effect < kEffectCount ? szEffectFiles[effect] : "";
+}
