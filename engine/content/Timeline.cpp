@@ -150,22 +150,20 @@ void Timeline::step(float dt) {
     const float previous = time_;
     time_ += dt * data_->fps * speed_;
     const float end = float(endFrame_);
+    const unsigned generation = generation_;
     if (time_ + kFrameTolerance < end) {
-        const unsigned generation = generation_;
-        fireEvents(previous, time_);
-        if (generation != generation_) return;
         currentFrame_ = static_cast<int>(std::floor(time_ + kFrameTolerance));
         applyFrame(time_);
+        fireEvents(previous, time_);
         return;
     }
 
     // The last frame of the range.
     const float overshoot = std::max(0.f, time_ - end);
-    const unsigned generation = generation_;
-    fireEvents(previous, end);
-    if (generation != generation_) return;
     currentFrame_ = endFrame_;
     applyFrame(end);
+    fireEvents(previous, end);
+    if (generation != generation_) return;  // an event handler changed the playback
     if (loop_) {
         const float length = end - float(startFrame_);
         time_ = float(startFrame_) + (length > 0.f ? std::fmod(overshoot, length) : 0.f);

@@ -1,0 +1,250 @@
+// Skeletal animations: posing bones and slots at a time, completion at the fixed step, drawing
+// regions on their bones with the slot's blend, and bad files.
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ContentTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/content/SkeletonNode.h"
+#include "engine/scene/Renderer.h"
+
+namespace pe::test {
+namespace {
+
+constexpr const char* kSkeleton = "anieff/test/skeleton.json";
+constexpr const char* kAtlas = "anieff/test/skeleton.atlas";
+
+::testing::AssertionResult near(Vec2 actual, Vec2 expected) {
+    if (std::abs(actual.x - expected.x) < 1e-3f && std::abs(actual.y - expected.y) < 1e-3f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x << ", "
+                                         << expected.y << ")";
+}
+
+class SkeletonNodeTest : public ContentTest {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        skeleton_ = SkeletonNode::createWithFile(kSkeleton, kAtlas);
+        ASSERT_NE(skeleton_, nullptr);
+        skeleton_->setCompleteListener([this](int track, const std::string& name) {
+            completions_.push_back(name + "@" + std::to_string(track) + " after " + std::to_string(updates_));
+        });
+    }
+    void updates(int count) {
+        for (int i = 0; i < count; ++i) {
+            ++updates_;
+            skeleton_->update(kDt);
+        }
+    }
+    Vec2 boneOrigin(const char* bone) const { return skeleton_->getBoneToNodeTransform(bone)->apply({0, 0}); }
+
+    SkeletonNode* skeleton_ = nullptr;
+    std::vector<std::string> completions_;
+    int updates_ = 0;
+};
+
+TEST_F(SkeletonNodeTest, SetupPoseChainsParentsWhateverTheirOrderInTheFile) {
+    EXPECT_TRUE(near(boneOrigin("arm"), {10, 5}));
+    EXPECT_TRUE(near(boneOrigin("hand"), {30, 5}));
+    EXPECT_EQ(skeleton_->getCurrentAnimationName(1), "");
+    EXPECT_TRUE(skeleton_->isComplete(1));
+}
+
+TEST_F(SkeletonNodeTest, PoseAtATimeAddsTranslateAndRotateToTheSetup) {
+    ASSERT_TRUE(skeleton_->setAnimation(1, "animation", false));
+    updates(15);  // 0.25 s of 0.5
+    const SkeletonBonePose arm = *skeleton_->getBonePose("arm");
+    EXPECT_NEAR(arm.x, 10.f + 50.f, 1e-3f);
+    EXPECT_NEAR(arm.y, 5.f, 1e-3f);
+    EXPECT_NEAR(arm.rotation, 45.f, 1e-3f);
+    EXPECT_NEAR(skeleton_->getCurrentTime(1), 0.25f, 1e-5f);
+    // The hand hangs 20 units along the arm, which has turned 45 degrees clockwise.
+    const float d = 20.f * std::sqrt(0.5f);
+    EXPECT_TRUE(near(boneOrigin("hand"), {60.f + d, 5.f - d}));
+    // Scale multiplies the setup; a step key holds until the next.
+    EXPECT_NEAR(skeleton_->getBonePose("hand")->scaleX, 2.f, 1e-5f);
+    EXPECT_NEAR(skeleton_->getBonePose("hand")->scaleY, 3.f, 1e-5f);
+    EXPECT_EQ(skeleton_->getSlotColor("spark")->a, 128);
+    EXPECT_EQ(skeleton_->getSlotColor("ring"), Color4B(255, 128, 0, 255));  // not keyed: its setup colour
+
+    updates(15);
+    EXPECT_NEAR(skeleton_->getBonePose("arm")->rotation, 90.f, 1e-3f);
+    EXPECT_TRUE(near(boneOrigin("hand"), {110, -15}));
+}
+
+TEST_F(SkeletonNodeTest, ASingleAnimationCompletesInTheUpdateThatReachesItsEnd) {
+    skeleton_->setAnimation(1, "animation", false);
+    updates(29);
+    EXPECT_TRUE(completions_.empty());
+    EXPECT_FALSE(skeleton_->isComplete(1));
+    updates(1);
+    EXPECT_EQ(completions_, std::vector<std::string>{"animation@1 after 30"});
+    EXPECT_TRUE(skeleton_->isComplete(1));
+    updates(60);  // stays on its last pose, reported once
+    EXPECT_EQ(completions_.size(), 1u);
+    EXPECT_NEAR(skeleton_->getBonePose("arm")->rotation, 90.f, 1e-3f);
+}
+
+TEST_F(SkeletonNodeTest, ALoopReportsTheEndOfEveryPass) {
+    skeleton_->setAnimation(0, "animation", true);
+    updates(91);
+    EXPECT_EQ(completions_, (std::vector<std::string>{"animation@0 after 30", "animation@0 after 60",
+                                                      "animation@0 after 90"}));
+    EXPECT_FALSE(skeleton_->isComplete(0));
+    EXPECT_NEAR(skeleton_->getCurrentTime(0), kDt, 1e-4f);
+}
+
+TEST_F(SkeletonNodeTest, TimeScaleAndTheSchedulerDriveTime) {
+    skeleton_->setTimeScale(2.f);
+    skeleton_->setAnimation(1, "animation", false);
+    scene_->addChild(skeleton_);  // updated every frame while in the running scene
+    EXPECT_EQ(framesUntil([&] { return skeleton_->isComplete(1); }), 15);
+}
+
+TEST_F(SkeletonNodeTest, AQueuedAnimationFollowsTheCurrentOne) {
+    skeleton_->setAnimation(1, "animation", false);
+    ASSERT_TRUE(skeleton_->addAnimation(1, "idle", true));
+    updates(30);
+    EXPECT_EQ(skeleton_->getCurrentAnimationName(1), "idle");
+    updates(30);
+    EXPECT_NEAR(skeleton_->getBonePose("root")->y, 15.f, 1e-2f);
+}
+
+TEST_F(SkeletonNodeTest, ALaterTrackOverridesOnlyWhatItKeys) {
+    skeleton_->setAnimation(0, "animation", false);
+    skeleton_->setAnimation(2, "idle", false);
+    updates(30);
+    EXPECT_NEAR(skeleton_->getBonePose("arm")->rotation, 90.f, 1e-3f);
+    EXPECT_NEAR(skeleton_->getBonePose("root")->y, 15.f, 1e-2f);
+}
+
+TEST_F(SkeletonNodeTest, AListenerMayReplaceTheAnimationOrRemoveTheNode) {
+    scene_->addChild(skeleton_);
+    skeleton_->setCompleteListener([this](int track, const std::string&) {
+        if (skeleton_->getCurrentAnimationName(track) == "animation") skeleton_->setAnimation(track, "idle", false);
+        else skeleton_->removeFromParent();
+    });
+    skeleton_->setAnimation(1, "animation", false);
+    frames(30);
+    EXPECT_EQ(skeleton_->getCurrentAnimationName(1), "idle");
+    frames(60);
+    EXPECT_EQ(scene_->getChildrenCount(), 0u);
+}
+
+TEST_F(SkeletonNodeTest, UnknownAnimationsAreRefusedAndLogged) {
+    LogCapture log;
+    EXPECT_FALSE(skeleton_->setAnimation(1, "explode", false));
+    EXPECT_FALSE(skeleton_->addAnimation(1, "explode", false));
+    EXPECT_TRUE(log.contains("explode"));
+    EXPECT_EQ(skeleton_->getAnimationNames(), (std::vector<std::string>{"animation", "idle"}));
+    EXPECT_FLOAT_EQ(skeleton_->getAnimationDuration("idle"), 1.f);  // its latest key
+}
+
+/// Records textured draws and blend changes in order.
+class BlendRecorder : public Renderer {
+public:
+    struct Draw {
+        Rect source;
+        Size size;
+        AffineTransform toWorld;
+        Color4B tint;
+        BlendMode blend;
+    };
+    std::vector<Draw> draws;
+    std::vector<BlendMode> changes;
+    void drawTexture(const Texture&, const Rect& source, const Size& size, const AffineTransform& toWorld,
+                     Color4B tint) override {
+        draws.push_back({source, size, toWorld, tint, blend_});
+    }
+    void fillRect(const Rect&, const AffineTransform&, Color4B) override {}
+    void pushClip(const Rect&) override {}
+    void popClip() override {}
+    void setBlendMode(BlendMode mode) override {
+        blend_ = mode;
+        changes.push_back(mode);
+    }
+
+private:
+    BlendMode blend_ = BlendMode::Normal;
+};
+
+TEST_F(SkeletonNodeTest, DrawsEachRegionCentredOnItsBoneWithItsBlend) {
+    skeleton_->setPosition(100, 200);
+    skeleton_->setOpacity(128);
+    scene_->addChild(skeleton_);
+    BlendRecorder renderer;
+    scene_->visit(renderer, RenderState{});
+    ASSERT_EQ(renderer.draws.size(), 2u);  // "ghost" draws a region the atlas lacks
+
+    const auto& ring = renderer.draws[0];
+    EXPECT_EQ(ring.source, Rect(0, 0, 40, 20));
+    EXPECT_EQ(ring.size, Size(40, 20));
+    EXPECT_TRUE(near(ring.toWorld.apply({20, 10}), {110, 205}));  // the region's centre on "arm"
+    EXPECT_EQ(ring.tint, Color4B(255, 128, 0, 128));
+    EXPECT_EQ(ring.blend, BlendMode::Normal);
+
+    const auto& spark = renderer.draws[1];  // the region named like the slot
+    EXPECT_EQ(spark.source, Rect(40, 0, 10, 10));
+    EXPECT_TRUE(near(spark.toWorld.apply({5, 5}), {130, 205}));
+    EXPECT_EQ(spark.blend, BlendMode::Additive);
+    EXPECT_EQ(renderer.changes, (std::vector<BlendMode>{BlendMode::Additive, BlendMode::Normal}));
+}
+
+TEST_F(SkeletonNodeTest, ScaleMultipliesEveryLength) {
+    SkeletonNode* half = SkeletonNode::createWithFile(kSkeleton, kAtlas, 0.5f);
+    ASSERT_NE(half, nullptr);
+    EXPECT_TRUE(near(half->getBoneToNodeTransform("hand")->apply({0, 0}), {15, 2.5f}));
+    // The corner of the ring's region, 20 x 10 from the arm, moves in by half as well.
+    EXPECT_TRUE(near(half->getBoneToNodeTransform("arm")->apply({20, 10}), {15, 7.5f}));
+}
+
+TEST_F(SkeletonNodeTest, NodesShareTheParsedFiles) {
+    const auto binding = loadSkeletonBinding(kSkeleton, kAtlas);
+    SkeletonNode* second = SkeletonNode::createWithFile(kSkeleton, kAtlas);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(loadSkeletonBinding(kSkeleton, kAtlas), binding);
+    EXPECT_EQ(loadSkeletonData(kSkeleton), binding->skeleton);
+    // Independent poses all the same.
+    skeleton_->setAnimation(1, "animation", false);
+    updates(30);
+    EXPECT_NEAR(second->getBonePose("arm")->rotation, 0.f, 1e-6f);
+}
+
+struct BadFiles {
+    const char* skeleton;
+    const char* atlas;
+    const char* logged;
+};
+
+class SkeletonFileTable : public ContentTest, public ::testing::WithParamInterface<BadFiles> {};
+
+TEST_P(SkeletonFileTable, BadFilesGiveNullAndNameTheFile) {
+    LogCapture log;
+    EXPECT_EQ(SkeletonNode::createWithFile(GetParam().skeleton, GetParam().atlas), nullptr);
+    EXPECT_TRUE(log.contains(GetParam().logged)) << testing::PrintToString(log.lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SkeletonFileTable,
+    ::testing::Values(BadFiles{kSkeleton, "anieff/test/missing.atlas", "anieff/test/missing.atlas"},
+                      BadFiles{"anieff/test/missing.json", kAtlas, "anieff/test/missing.json"},
+                      BadFiles{"anieff/test/broken.json", kAtlas, "anieff/test/broken.json: line 4, column 21: "},
+                      BadFiles{"anieff/test/orphan.json", kAtlas, "anieff/test/orphan.json: bones[1]: unknown parent 'shoulder'"},
+                      BadFiles{kSkeleton, "ui/Main.csb", "ui/Main.csb: 'format' is 'pebbleton-layout'"}));
+
+TEST_F(ContentTest, AMissingAtlasPictureIsLoggedAndTheNodeDrawsNothing) {
+    TextureCache::getInstance().removeAllTextures();  // no picture for the atlas now
+    LogCapture log;
+    SkeletonNode* skeleton = SkeletonNode::createWithFile(kSkeleton, kAtlas);
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_TRUE(log.contains("anieff/test/skeleton.png"));
+    EXPECT_TRUE(log.contains("slot 'ghost' draws region 'nowhere'"));
+    EXPECT_TRUE(log.contains("anieff/test/skeleton.atlas: regions.bad: must be [x, y, width, height]"));
+    EXPECT_TRUE(skeleton->setAnimation(1, "animation", true));
+}
+
+}  // namespace
+}  // namespace pe::test
