@@ -62,14 +62,18 @@ Parsed parseSettings(const std::string& text) {
         const std::string key(member->name.GetString(), member->name.GetStringLength());
         const JsonValue& entry = member->value;
         const auto type = entry.IsObject() ? jsonString(entry, "type") : std::nullopt;
-        const auto value = entry.IsObject() ? entry.FindMember("value") : entry.MemberEnd();
-        bool good = type && value != entry.MemberEnd();
-        if (good && *type == "integer" && value->value.IsInt()) {
-            out.values[key] = value->value.GetInt();
-        } else if (good && *type == "bool" && value->value.IsBool()) {
-            out.values[key] = value->value.GetBool();
-        } else if (good && *type == "data" && value->value.IsString()) {
-            auto bytes = decodeBase64({value->value.GetString(), value->value.GetStringLength()});
+        const JsonValue* value = nullptr;
+        if (entry.IsObject()) {
+            const auto found = entry.FindMember("value");
+            if (found != entry.MemberEnd()) value = &found->value;
+        }
+        bool good = type && value;
+        if (good && *type == "integer" && value->IsInt()) {
+            out.values[key] = value->GetInt();
+        } else if (good && *type == "bool" && value->IsBool()) {
+            out.values[key] = value->GetBool();
+        } else if (good && *type == "data" && value->IsString()) {
+            auto bytes = decodeBase64({value->GetString(), value->GetStringLength()});
             if (bytes) out.values[key] = std::move(*bytes);
             else good = false;
         } else {
