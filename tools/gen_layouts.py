@@ -369,7 +369,7 @@ def fail_buy():
         text("lblCoin", "0", [322, 650], 36, WHITE, DARK, 3, anchor=[0, 0.5]),
         pill("failBuy_but", [360, 530], "orange", "15", 46, children=[sprite("coin", COMMON + "coin.png", [92, 56])]),
         pill("video_but", [360, 410], "pink", "Free", 46, children=[
-            sprite("icon", COMMON + "btn_video.png", [60, 56], scale=0.55)]),
+            sprite("icon", COMMON + "icon_video.png", [60, 56], scale=0.55)]),
         disc("replay", [360, 285], "replay"),
     ])
     tracks = [pulse("plus5", 60, 1.0, 1.12), pulse("movesBubble", 60, 1.1, 1.16)]

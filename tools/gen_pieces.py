@@ -184,19 +184,45 @@ def butterfly_pic(colour=None, rainbow=False):
         light, base, dark = PALETTE[colour]
     else:
         light, base, dark = (255, 255, 255), (236, 230, 250), (120, 110, 160)
-    wings = [(C - 15, C - 9, 15, 11.5, -0.55), (C + 15, C - 9, 15, 11.5, 0.55),
-             (C - 11, C + 12, 10, 8, 0.6), (C + 11, C + 12, 10, 8, -0.6)]
+    def upper(sgn, k=1.0):
+        ox, oy = C + sgn * 2, C - 4
+        q = lambda x, y: (ox + (x - ox) * k, oy + (y - oy) * k)
+        return lambda c: (c.move_to(*q(C + sgn * 2, C - 6)),
+                          c.curve_to(*q(C + sgn * 9, C - 31), *q(C + sgn * 31, C - 32), *q(C + sgn * 33, C - 15)),
+                          c.curve_to(*q(C + sgn * 35, C - 2), *q(C + sgn * 17, C + 2), *q(C + sgn * 2, C)),
+                          c.close_path())
+
+    def lower(sgn, k=1.0):
+        ox, oy = C + sgn * 2, C + 2
+        q = lambda x, y: (ox + (x - ox) * k, oy + (y - oy) * k)
+        return lambda c: (c.move_to(*q(C + sgn * 2, C + 1)),
+                          c.curve_to(*q(C + sgn * 25, C - 1), *q(C + sgn * 29, C + 20), *q(C + sgn * 19, C + 29)),
+                          c.curve_to(*q(C + sgn * 10, C + 34), *q(C + sgn * 3, C + 21), *q(C + sgn * 2, C + 1)),
+                          c.close_path())
     tint = [(255, 90, 90), (90, 170, 255), (255, 210, 60), (100, 220, 100)]
-    for i, (x, y, rx, ry, a) in enumerate(wings):
-        fn = (lambda x, y, rx, ry, a: (lambda c: wing(c, x, y, rx, ry, a)))(x, y, rx, ry, a)
-        if rainbow:
-            l2, b2 = mix(tint[i], (255, 255, 255), 0.6), tint[i]
-            glossy(p, fn, l2, b2, mix(b2, (0, 0, 0), 0.45), rx, x, y, rim=1.6, spec=False)
-        else:
-            glossy(p, fn, light, base, dark, rx, x, y, rim=1.6, spec=False)
-        # wing spots
-        ctx.arc(x + (rx * 0.25 if x > C else -rx * 0.25), y + 1, rx * 0.22, 0, 2 * math.pi)
-        ctx.set_source_rgba(1, 1, 1, 0.75)
+    i = 0
+    for shape in (lower, upper):
+        for sgn in (-1, 1):
+            fn = shape(sgn)
+            if rainbow:
+                b2 = tint[i]
+                l2, d2 = mix(b2, (255, 255, 255), 0.6), mix(b2, (0, 0, 0), 0.45)
+            else:
+                l2, b2, d2 = light, base, dark
+            glossy(p, fn, l2, b2, d2, 22, C + sgn * 16, C - 8 if shape is upper else C + 14, rim=1.6, spec=False,
+                   highlight=False)
+            shape(sgn, 0.5)(ctx)
+            ctx.set_source_rgba(*rgb(mix(l2, (255, 255, 255), 0.3), 0.75))
+            ctx.fill()
+            i += 1
+    for sgn in (-1, 1):  # a glint on each upper wing
+        ctx.save()
+        ctx.translate(C + sgn * 20, C - 20)
+        ctx.rotate(sgn * 0.5)
+        ctx.scale(6, 2.6)
+        ctx.arc(0, 0, 1, 0, 2 * math.pi)
+        ctx.restore()
+        ctx.set_source_rgba(1, 1, 1, 0.8)
         ctx.fill()
     # body
     soft_shadow(p, lambda c: rounded_rect(c, C - 3.5, C - 16, 7, 32, 3.5), radius=2, alpha=0.4)
@@ -212,7 +238,7 @@ def butterfly_pic(colour=None, rainbow=False):
         ctx.fill()
     if colour:
         # the colour's shape on the body keeps it readable without colour
-        draw_piece_shape(p, colour, C, C + 1, 9.5 + (1 if colour == 2 else 0), shadow=True, rim=1.2)
+        draw_piece_shape(p, colour, C, C + 3, 9.0 + (1 if colour == 2 else 0), shadow=True, rim=1.2)
     return p
 
 

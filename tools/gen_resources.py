@@ -970,17 +970,16 @@ def pictures():
     out[c + "box_small.png"] = inset_box(250, 80)
     out[c + "ribbon.png"] = ribbon()
     out[c + "ribbon_green.png"] = ribbon(colour=(80, 180, 60))
-    for col in ("green", "orange", "blue", "pink"):
+    for col in ("green", "orange", "pink"):
         out[c + "btn_%s.png" % col] = pill_button(280, 104, BUTTONS[col])
         out[c + "btn_%s_p.png" % col] = pill_button(280, 104, BUTTONS[col], "pressed")
     out[c + "btn_grey.png"] = pill_button(280, 104, BUTTONS["green"], "disabled")
     icons = {"close": (icon_close, "red"), "home": (icon_home, "orange"), "replay": (icon_replay, "blue"),
-             "resume": (icon_play, "green"), "pause": (icon_pause, "blue"), "settings": (icon_gear, "blue"),
-             "next": (icon_next, "green"), "video": (icon_video, "pink")}
+             "pause": (icon_pause, "blue"), "settings": (icon_gear, "blue")}
     for name, (fn, col) in icons.items():
         out[c + "btn_%s.png" % name] = disc_button(96, BUTTONS[col], "normal", fn)
         out[c + "btn_%s_p.png" % name] = disc_button(96, BUTTONS[col], "pressed", fn)
-    out[c + "btn_video_d.png"] = disc_button(96, BUTTONS["pink"], "disabled", icon_video)
+    out[c + "icon_video.png"] = disc_button(96, BUTTONS["pink"], "normal", icon_video)
     out[c + "btn_plus.png"] = disc_button(56, BUTTONS["green"], "normal", icon_plus)
     out[c + "btn_plus_p.png"] = disc_button(56, BUTTONS["green"], "pressed", icon_plus)
     out[c + "markstar_0.png"] = star_pic(46, False)
@@ -1042,6 +1041,10 @@ SHEET_FRAMES = ["resources/levelMap/star1.png", "resources/levelMap/star2.png", 
                 "resources/levelMap/cloud_comingsoon.png"]
 
 
+# Frames the game takes only from the sheet (the other frames are also used as files by layouts).
+SHEET_ONLY = {"resources/levelMap/star1.png", "resources/levelMap/star2.png"}
+
+
 def pack_sheet(pics):
     """Shelf-packs the frames into one picture, tallest first; 2-pixel gaps."""
     items = [(name, pics[name]) for name in SHEET_FRAMES]
@@ -1077,7 +1080,8 @@ def pack_sheet(pics):
 def main():
     pics = pictures()
     for name, pic in pics.items():
-        pic.save(name)
+        if name not in SHEET_ONLY:
+            pic.save(name)
     pack_sheet(pics)
     print("gen_resources: %d pictures and the level-map sheet (%d frames)" % (len(pics), len(SHEET_FRAMES)))
 
