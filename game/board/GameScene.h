@@ -154,7 +154,7 @@ public:
     pe::Text* scoreLabel = nullptr;          // "scoreCnt": the score is its text
     pe::Text* moveLabel = nullptr;           // "moveCnt": the moves left are its text
     std::array<pe::Text*, 3> boosterCountLabels{};  // "burstCnt" of "burstbut_1".."burstbut_3"
-    pe::LayerColor* tileLayer = nullptr;     // map tiles and board frame
+    pe::Layer* tileLayer = nullptr;          // map tiles and board frame; draws nothing itself
     pe::RefVector<TargetNode> goalNodes;     // one goal display per goal, in goal order
 
     // ============================================================================================

@@ -120,7 +120,10 @@ bool GameScene::init() {
 
     setActNumfromData();
 
-    tileLayer = pe::LayerColor::create(pe::Color4B(255, 0, 0, 0), design.width, design.height);
+    // A transparent container of the design size. Not a colour layer: ours passes its colour and
+    // opacity on to its children, and a fully transparent one would hide the tiles and the frame.
+    tileLayer = pe::Layer::create();
+    tileLayer->setContentSize(design);
     addChild(tileLayer);
 
     char title[32];
