@@ -11,8 +11,8 @@
 #include "engine/app/HeadlessDriver.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "game/shell/AppDelegate.h"
 #include "hosts/common/CommandLine.h"
-#include "hosts/common/EngineDemo.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ Options parseOptions(int argc, char** argv) {
     return options;
 }
 
-int runHeadless(pebbleton::EngineDemoApp& app, const std::string& screenshot) {
+int runHeadless(pe::Application& app, const std::string& screenshot) {
     pe::HeadlessDriver driver(pe::HeadlessOptions{.offscreen = true});
     if (!driver.launch(app)) {
         std::fprintf(stderr, "pebbleton: the game did not start\n");
@@ -83,7 +83,7 @@ int runHeadless(pebbleton::EngineDemoApp& app, const std::string& screenshot) {
     return 0;
 }
 
-int runWindowed(pebbleton::EngineDemoApp& app, const std::string& screenshot) {
+int runWindowed(pe::Application& app, const std::string& screenshot) {
     if (!pe::DesktopDriver::displayNamed()) {
         std::printf("pebbleton: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); running headless instead\n");
         return runHeadless(app, screenshot);
@@ -123,8 +123,6 @@ int main(int argc, char** argv) {
     const unsigned seed = options.seed.value_or(unsigned(std::time(nullptr)));
     pe::seedRandom(seed);
     pe::log("pebbleton: seed %u", seed);
-    if (options.level) pe::log("pebbleton: level %d requested (levels open once the game is in)", *options.level);
-
-    pebbleton::EngineDemoApp app(pebbleton::EngineDemoOptions{.caption = "seed " + std::to_string(seed)});
+    AppDelegate& app = AppDelegate::startUp(options.level.value_or(0));
     return options.headless ? runHeadless(app, options.screenshot) : runWindowed(app, options.screenshot);
 }
