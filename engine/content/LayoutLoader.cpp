@@ -267,6 +267,10 @@ private:
         Text* text = Text::create(content::readString(spec, "text", report, place).value_or(""),
                                   content::readString(spec, "font", report, place).value_or(Text::kDefaultFont),
                                   content::readNumber(spec, "fontSize", report, place).value_or(24.f));
+        if (!text) {
+            report.warn(place, "the text cannot be made; made a plain Node");
+            return Node::create();
+        }
         if (const auto color = content::readColor(spec, "textColor", report, place)) text->setTextColor(*color);
         if (const auto outline = readOutline(spec, report, place)) text->enableOutline(outline->color, outline->width);
         if (const auto align = content::readString(spec, "align", report, place)) {
