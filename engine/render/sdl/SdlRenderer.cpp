@@ -133,6 +133,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourceRect, co
     }
     SDL_Texture* copy = uploaded(texture);
     if (!copy) return;
+    SDL_SetTextureBlendMode(copy, blendMode_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
 
     // The picture's axes in pixels: u along its rows (local +x), v down its columns (local -y).
     const Vec2 u(m.a * quadSize.width, m.b * quadSize.width);

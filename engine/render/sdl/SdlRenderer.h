@@ -74,6 +74,7 @@ public:
     void setSmoothScaling(bool smooth);
     bool isSmoothScaling() const { return smoothScaling_; }
 
+    void setBlendMode(BlendMode mode) override { blendMode_ = mode; }
     const Stats& getStats() const { return stats_; }
     void resetStats() { stats_ = Stats{}; }
     /// Textures currently uploaded by this renderer.
@@ -101,6 +102,7 @@ private:
     std::unordered_set<Texture*> uploaded_;
     std::vector<PixelRect> clips_;  // pixel rectangles, each already inside the previous one
     Stats stats_;
+    BlendMode blendMode_ = BlendMode::Normal;
     bool failureLogged_ = false;
     bool smoothScaling_ = false;
 };

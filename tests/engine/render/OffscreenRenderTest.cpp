@@ -410,3 +410,22 @@ TEST_F(OffscreenRenderTest, ChangedPixelsShowAfterPixelsChanged) {
 
 }  // namespace
 }  // namespace pe::test
+
+namespace pe::test {
+namespace {
+
+// Effects with additive slots brighten what lies below; normal blending covers it.
+TEST_F(OffscreenRenderTest, AdditiveBlendingAddsToWhatIsBelow) {
+    renderer_->clear(Color4B(0, 0, 200, 255));
+    RefPtr<Texture> red = Texture::createSolid(8, 8, Color4B(200, 0, 0, 255));
+    const Size quad(200.f, 200.f);
+    renderer_->drawTexture(*red, Rect(0, 0, 8, 8), quad, AffineTransform::translation(100.f, 100.f), Color4B(255, 255, 255, 255));
+    renderer_->setBlendMode(BlendMode::Additive);
+    renderer_->drawTexture(*red, Rect(0, 0, 8, 8), quad, AffineTransform::translation(400.f, 100.f), Color4B(255, 255, 255, 255));
+    renderer_->setBlendMode(BlendMode::Normal);
+    EXPECT_TRUE(colorNear(at({200.f, 200.f}), Color4B(200, 0, 0, 255), 2)) << "normal covers the blue";
+    EXPECT_TRUE(colorNear(at({500.f, 200.f}), Color4B(200, 0, 200, 255), 2)) << "additive keeps the blue";
+}
+
+}  // namespace
+}  // namespace pe::test
