@@ -26,13 +26,13 @@ COMMON_KEYS = {"type", "name", "tag", "position", "anchor", "size", "scale", "ro
 TYPE_KEYS = {
     "Node": set(),
     "Sprite": {"picture", "frame"},
-    "ImageView": {"picture"},
+    "ImageView": {"picture", "frame"},
     "Button": {"normal", "pressed", "disabled", "enabled", "text", "font", "fontSize", "textColor", "outline"},
     "Text": {"text", "font", "fontSize", "textColor", "outline", "align"},
     "TextAtlas": {"text", "charMap", "itemWidth", "itemHeight", "startChar"},
     "LayerColor": set(),
     "ScrollView": {"innerSize", "direction"},
-    "Layout": {"file"},
+    "Layout": {"file", "autoPlay"},
 }
 PROPERTIES = {"position", "scale", "rotation", "opacity", "visible", "picture", "color"}
 EASES = {"linear", "sineIn", "sineOut", "sineInOut", "quadIn", "quadOut", "backOut", "step"}
@@ -86,8 +86,8 @@ class Checker:
                 self.err(path, "%s: %s %r does not exist" % (where, k, n[k]))
         if t == "Sprite" and "picture" not in n and "frame" not in n:
             self.err(path, "%s: a Sprite needs a picture or a frame" % where)
-        if t == "ImageView" and "picture" not in n:
-            self.err(path, "%s: an ImageView needs a picture" % where)
+        if t == "ImageView" and "picture" not in n and "frame" not in n:
+            self.err(path, "%s: an ImageView needs a picture or a frame" % where)
         if t == "Button" and "normal" not in n:
             self.err(path, "%s: a Button needs a normal picture" % where)
         if t in ("Text", "Button") and "font" in n and not self.exists(n["font"]):
@@ -123,13 +123,13 @@ class Checker:
             self.err(path, "timeline must be an object")
             return
         for k in tl:
-            if k not in ("fps", "duration", "animations", "tracks"):
+            if k not in ("fps", "duration", "animations", "tracks", "events"):
                 self.err(path, "timeline: unknown key %r" % k)
         duration = tl.get("duration")
         last = 0
         node_names = {nm for (nm, _) in names}
         for i, tr in enumerate(tl.get("tracks", [])):
-            nm = tr.get("node", "")
+            nm = tr.get("node", tr.get("name", ""))
             if nm not in ("", ".") and nm not in node_names:
                 self.err(path, "track %d names node %r, which the layout does not have" % (i, nm))
             prop = tr.get("property")
@@ -138,8 +138,8 @@ class Checker:
             frames = []
             for k in tr.get("keys", []):
                 f = k.get("frame")
-                if not isinstance(f, int) or f < 0:
-                    self.err(path, "track %d: key frame must be a whole number" % i)
+                if not self.is_num(f) or f < 0:
+                    self.err(path, "track %d: key frame must be a number >= 0" % i)
                     continue
                 frames.append(f)
                 if "ease" in k and k["ease"] not in EASES:
@@ -156,6 +156,9 @@ class Checker:
             if not frames:
                 self.err(path, "track %d has no keys" % i)
             last = max([last] + frames)
+        for ev in tl.get("events", []):
+            if not (isinstance(ev, dict) and self.is_num(ev.get("frame")) and isinstance(ev.get("name"), str)):
+                self.err(path, "event %r needs a frame and a name" % (ev,))
         if duration is not None and duration < last:
             self.err(path, "timeline duration %s is shorter than its last key %d" % (duration, last))
         for a in tl.get("animations", []):
