@@ -165,7 +165,7 @@ def spark_pic(d, colour=(255, 255, 255)):
 def star_region(d, colour):
     p = Pic(d, d)
     glossy(p, lambda x: star_path(x, d / 2.0, d / 2.0, d * 0.4, round_=0.2), mix(colour, (255, 255, 255), 0.6), colour,
-           mix(colour, (0, 0, 0), 0.45), d * 0.4, d / 2.0, d / 2.0, rim=1.2, shadow=False, spec=False)
+           mix(colour, (0, 0, 0), 0.45), d * 0.4, d / 2.0, d / 2.0, rim=1.2, shadow=False, specular=False)
     return p
 
 
@@ -235,7 +235,7 @@ def shard(kind, seed, size=22):
     elif kind in ("yellow_liq", "red_liq", "devil"):
         r = c * rnd.uniform(0.55, 0.85)
         glossy(p, lambda x: circle_path(x, c, c, r), mix(col, (255, 255, 255), 0.5), col, mix(col, (0, 0, 0), 0.4), r, c,
-               c, shadow=False, rim=1.0, spec=True)
+               c, shadow=False, rim=1.0, specular=True)
     elif kind == "snow":
         for a in range(3):
             ang = a * math.pi / 3

@@ -292,10 +292,11 @@ def leve_l_map_scene():
 
 
 def next_level():
-    tree = node("root", [0, 0], [sprite("shadow", COMMON + "markstar_0.png", [0, 46], scale=[1.2, 0.35], opacity=90,
+    # The map places this 50 units below the level button's centre; the pin floats above the button.
+    tree = node("root", [0, 0], [sprite("shadow", COMMON + "markstar_0.png", [0, 104], scale=[1.2, 0.35], opacity=90,
                                         color=[0, 0, 0]),
-                                 sprite("pin", MAP + "pin.png", [0, 106])])
-    tracks = [track("pin", "position", [key(0, [0, 106], "sineOut"), key(24, [0, 130], "sineIn"), key(48, [0, 106])]),
+                                 sprite("pin", MAP + "pin.png", [0, 160])])
+    tracks = [track("pin", "position", [key(0, [0, 160], "sineOut"), key(24, [0, 184], "sineIn"), key(48, [0, 160])]),
               track("pin", "scale", [key(0, [1.08, 0.92], "sineOut"), key(8, [1, 1]), key(44, [1, 1], "sineIn"),
                                      key(48, [1.08, 0.92])])]
     return doc(tree, timeline(tracks, 48, [("loop", 0, 48)]))

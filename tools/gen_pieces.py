@@ -77,7 +77,7 @@ def chains(pic):
     ctx.set_source_rgba(0.25, 0.25, 0.3, 1)
     ctx.stroke()
     glossy(pic, lambda c: rounded_rect(c, C - 8, C - 3, 16, 13, 3), (255, 236, 150), (230, 176, 40),
-           (130, 80, 10), 8, C, C + 3, shadow=False, rim=1.2, spec=False)
+           (130, 80, 10), 8, C, C + 3, shadow=False, rim=1.2, specular=False)
     ctx.arc(C, C + 2, 1.8, 0, 2 * math.pi)
     ctx.rectangle(C - 0.8, C + 2, 1.6, 4)
     ctx.set_source_rgba(0.3, 0.15, 0, 1)
@@ -209,7 +209,7 @@ def butterfly_pic(colour=None, rainbow=False):
                 l2, d2 = mix(b2, (255, 255, 255), 0.6), mix(b2, (0, 0, 0), 0.45)
             else:
                 l2, b2, d2 = light, base, dark
-            glossy(p, fn, l2, b2, d2, 22, C + sgn * 16, C - 8 if shape is upper else C + 14, rim=1.6, spec=False,
+            glossy(p, fn, l2, b2, d2, 22, C + sgn * 16, C - 8 if shape is upper else C + 14, rim=1.6, specular=False,
                    highlight=False)
             shape(sgn, 0.5)(ctx)
             ctx.set_source_rgba(*rgb(mix(l2, (255, 255, 255), 0.3), 0.75))
@@ -227,7 +227,7 @@ def butterfly_pic(colour=None, rainbow=False):
     # body
     soft_shadow(p, lambda c: rounded_rect(c, C - 3.5, C - 16, 7, 32, 3.5), radius=2, alpha=0.4)
     glossy(p, lambda c: rounded_rect(c, C - 3.5, C - 16, 7, 32, 3.5), (140, 100, 80), (80, 50, 40),
-           (40, 20, 15), 6, C, C, shadow=False, rim=1.0, spec=False)
+           (40, 20, 15), 6, C, C, shadow=False, rim=1.0, specular=False)
     for sgn in (-1, 1):
         ctx.move_to(C + sgn * 1.5, C - 15)
         ctx.curve_to(C + sgn * 4, C - 24, C + sgn * 8, C - 28, C + sgn * 11, C - 29)
@@ -301,7 +301,7 @@ def monkey_head(pic, cx, cy, r):
     fur = ((190, 130, 80), (130, 78, 40), (70, 38, 16))
     for sgn in (-1, 1):
         glossy(pic, (lambda s: lambda c: circle_path(c, cx + s * r * 0.95, cy - r * 0.05, r * 0.38))(sgn),
-               *fur, r * 0.38, cx + sgn * r * 0.95, cy, rim=1.2, spec=False)
+               *fur, r * 0.38, cx + sgn * r * 0.95, cy, rim=1.2, specular=False)
         circle_path(ctx, cx + sgn * r * 0.95, cy - r * 0.05, r * 0.2)
         ctx.set_source_rgba(*rgb((240, 190, 150)))
         ctx.fill()
@@ -334,7 +334,7 @@ def monkey(colour):
     ctx = p.ctx
     for sgn in (-1, 1):  # hands gripping the piece
         glossy(p, (lambda s: lambda c: circle_path(c, C + s * 23, C + 4, 5))(sgn), (190, 130, 80),
-               (130, 78, 40), (70, 38, 16), 5, C + sgn * 23, C + 4, rim=1.0, spec=False)
+               (130, 78, 40), (70, 38, 16), 5, C + sgn * 23, C + 4, rim=1.0, specular=False)
     return p
 
 
@@ -350,7 +350,7 @@ def cat_face(pic, cx, cy, r):
         ear = (lambda s: lambda c: (c.move_to(cx + s * r * 0.95, cy - r * 0.2),
                                     c.line_to(cx + s * r * 0.75, cy - r * 1.15),
                                     c.line_to(cx + s * r * 0.15, cy - r * 0.75), c.close_path()))(sgn)
-        glossy(pic, ear, *fur, r * 0.5, cx + sgn * r * 0.6, cy - r * 0.7, rim=1.4, spec=False)
+        glossy(pic, ear, *fur, r * 0.5, cx + sgn * r * 0.6, cy - r * 0.7, rim=1.4, specular=False)
         ctx.move_to(cx + sgn * r * 0.8, cy - r * 0.4)
         ctx.line_to(cx + sgn * r * 0.72, cy - r * 0.95)
         ctx.line_to(cx + sgn * r * 0.35, cy - r * 0.7)
@@ -413,7 +413,7 @@ def devil():
                                                                           C + s * 24, C - 34),
                                      c.curve_to(C + s * 20, C - 22, C + s * 24, C - 16, C + s * 20, C - 8),
                                      c.close_path()))(sgn)
-        glossy(p, horn, (255, 240, 220), (230, 200, 170), (120, 90, 60), 8, C + sgn * 18, C - 20, rim=1.2, spec=False)
+        glossy(p, horn, (255, 240, 220), (230, 200, 170), (120, 90, 60), 8, C + sgn * 18, C - 20, rim=1.2, specular=False)
     blob = lambda c: (c.move_to(C - 27, C + 24), c.curve_to(C - 33, C + 5, C - 26, C - 22, C, C - 22),
                       c.curve_to(C + 26, C - 22, C + 33, C + 5, C + 27, C + 24),
                       c.curve_to(C + 18, C + 30, C + 12, C + 22, C + 6, C + 27),
@@ -471,12 +471,12 @@ def roaster(opened):
         # roasted chestnuts peeking out, the lid tilted up, steam
         for (x, y) in [(C - 12, C - 4), (C + 1, C - 7), (C + 13, C - 4)]:
             glossy(p, (lambda x, y: lambda c: circle_path(c, x, y, 7))(x, y), (220, 150, 90), (140, 70, 30),
-                   (70, 30, 10), 7, x, y, rim=1.0, spec=True)
+                   (70, 30, 10), 7, x, y, rim=1.0, specular=True)
         ctx.save()
         ctx.translate(C + 6, C - 18)
         ctx.rotate(-0.5)
         lid = lambda c: (c.move_to(-24, 4), c.curve_to(-22, -12, 22, -12, 24, 4), c.close_path())
-        glossy(p, lid, *steel, 20, 0, -2, shadow=False, rim=1.6, spec=False)
+        glossy(p, lid, *steel, 20, 0, -2, shadow=False, rim=1.6, specular=False)
         circle_path(ctx, 0, -9, 3.5)
         ctx.set_source_rgba(0.3, 0.3, 0.35, 1)
         ctx.fill()
@@ -491,8 +491,8 @@ def roaster(opened):
     else:
         lid = lambda c: (c.move_to(C - 28, C + 1), c.curve_to(C - 26, C - 20, C + 26, C - 20, C + 28, C + 1),
                          c.close_path())
-        glossy(p, lid, *steel, 26, C, C - 8, rim=1.8, spec=False)
-        glossy(p, lambda c: circle_path(c, C, C - 17, 4.5), *steel, 4.5, C, C - 17, rim=1.2, spec=False)
+        glossy(p, lid, *steel, 26, C, C - 8, rim=1.8, specular=False)
+        glossy(p, lambda c: circle_path(c, C, C - 17, 4.5), *steel, 4.5, C, C - 17, rim=1.2, specular=False)
         ctx.move_to(C - 16, C - 4)
         ctx.line_to(C + 16, C - 4)
         ctx.set_line_width(2)
@@ -540,7 +540,7 @@ def crate(pic, layers):
     """The wooden crate behind a strawberry; its slats show the strawberry's strength."""
     ctx = pic.ctx
     wood = ((250, 210, 150), (200, 140, 80), (110, 65, 25))
-    glossy(pic, lambda c: rounded_rect(c, 5, 5, 66, 66, 10), *wood, 33, C, C, rim=1.8, spec=False)
+    glossy(pic, lambda c: rounded_rect(c, 5, 5, 66, 66, 10), *wood, 33, C, C, rim=1.8, specular=False)
     for k in range(layers):
         inset = 9 + k * 5
         rounded_rect(ctx, inset, inset, S - 2 * inset, S - 2 * inset, 8 - k)
@@ -550,7 +550,7 @@ def crate(pic, layers):
     for i in range(layers):
         x = C + (i - (layers - 1) / 2.0) * 9
         glossy(pic, (lambda x: lambda c: circle_path(c, x, 66, 3.2))(x), (255, 255, 255), (235, 235, 235),
-               (120, 100, 80), 3.2, x, 66, shadow=False, rim=1.0, spec=False)
+               (120, 100, 80), 3.2, x, 66, shadow=False, rim=1.0, specular=False)
 
 
 def strawberry(code):
@@ -642,14 +642,14 @@ def fixed_block():
     p = Pic(S, S)
     ctx = p.ctx
     stone = ((210, 214, 224), (140, 146, 160), (62, 66, 80))
-    glossy(p, lambda c: rounded_rect(c, 5, 5, 66, 64, 9), *stone, 33, C, C, rim=2.0, spec=False)
+    glossy(p, lambda c: rounded_rect(c, 5, 5, 66, 64, 9), *stone, 33, C, C, rim=2.0, specular=False)
     rounded_rect(ctx, 13, 13, 50, 48, 6)
     ctx.set_line_width(2.5)
     ctx.set_source_rgba(*rgb(stone[2], 0.6))
     ctx.stroke()
     for (x, y) in [(14, 14), (62, 14), (14, 60), (62, 60)]:
         glossy(p, (lambda x, y: lambda c: circle_path(c, x, y, 3.4))(x, y), (255, 255, 255), (180, 186, 200),
-               (70, 74, 88), 3.4, x, y, shadow=False, rim=1.0, spec=False)
+               (70, 74, 88), 3.4, x, y, shadow=False, rim=1.0, specular=False)
     # a lock symbol: this block never moves
     ctx.arc(C, C - 3, 6.5, math.pi, 0)
     ctx.set_line_width(3.2)
@@ -678,7 +678,7 @@ def cream(code):
     light, base, dark, kind = CREAMS[code]
     if kind == "cone":
         cone = lambda c: (c.move_to(C - 15, C + 2), c.line_to(C + 15, C + 2), c.line_to(C, C + 33), c.close_path())
-        glossy(p, cone, (250, 210, 140), (220, 160, 80), (130, 80, 30), 16, C, C + 14, rim=1.5, spec=False)
+        glossy(p, cone, (250, 210, 140), (220, 160, 80), (130, 80, 30), 16, C, C + 14, rim=1.5, specular=False)
         ctx.save()
         cone(ctx)
         ctx.clip()
@@ -694,7 +694,7 @@ def cream(code):
     else:
         cup = lambda c: (c.move_to(C - 19, C + 5), c.line_to(C + 19, C + 5), c.line_to(C + 13, C + 31),
                          c.line_to(C - 13, C + 31), c.close_path())
-        glossy(p, cup, (180, 230, 255), (90, 170, 240), (30, 80, 150), 18, C, C + 18, rim=1.5, spec=False)
+        glossy(p, cup, (180, 230, 255), (90, 170, 240), (30, 80, 150), 18, C, C + 18, rim=1.5, specular=False)
         for x in (-9, 0, 9):
             ctx.move_to(C + x, C + 8)
             ctx.line_to(C + x * 0.75, C + 28)
@@ -705,7 +705,7 @@ def cream(code):
     for (y, w, h) in [(C + 1, 21, 9), (C - 8, 16, 8), (C - 16, 10, 7)]:
         blob = (lambda y, w, h: lambda c: (c.save(), c.translate(C, y), c.scale(w, h), c.arc(0, 0, 1, 0, 2 * math.pi),
                                             c.restore()))(y, w, h)
-        glossy(p, blob, light, base, dark, w, C, y, rim=1.3, spec=False, shadow_alpha=0.3)
+        glossy(p, blob, light, base, dark, w, C, y, rim=1.3, specular=False, shadow_alpha=0.3)
     ctx.move_to(C + 1, C - 22)
     ctx.curve_to(C + 3, C - 28, C + 8, C - 30, C + 10, C - 31)
     ctx.set_line_width(1.4)
@@ -724,7 +724,7 @@ def ice_cake():
     p = Pic(S, S)
     ctx = p.ctx
     glossy(p, lambda c: rounded_rect(c, 3, 3, 70, 70, 12), (255, 230, 240), (250, 170, 200), (170, 70, 110), 35, C, C,
-           rim=2.0, spec=False)
+           rim=2.0, specular=False)
     rounded_rect(ctx, 9, 9, 58, 58, 8)
     ctx.set_source_rgba(1, 0.96, 0.9, 0.9)
     ctx.fill()
@@ -754,7 +754,7 @@ def cake_layer(code):
     ctx = p.ctx
     rings = {1601: [], 1606: [(255, 150, 190)], 1620: [(255, 150, 190), (140, 80, 40)]}[code]
     glossy(p, lambda c: rounded_rect(c, 1, 1, 74, 74, 12), (255, 236, 190), (240, 200, 120), (170, 110, 50), 37, C, C,
-           shadow=False, rim=1.8, spec=False)
+           shadow=False, rim=1.8, specular=False)
     inset = 2.5
     for col in reversed(rings):
         rounded_rect(ctx, inset, inset, S - 2 * inset, S - 2 * inset, 11)
@@ -779,7 +779,7 @@ def white_stone():
     p = Pic(S, S)
     ctx = p.ctx
     glossy(p, lambda c: rounded_rect(c, 1, 1, 74, 74, 10), (255, 255, 255), (232, 236, 242), (150, 158, 176), 37, C, C,
-           shadow=False, rim=1.6, spec=False)
+           shadow=False, rim=1.6, specular=False)
     for pts in [[(6, 22), (20, 18), (30, 28), (48, 24)], [(40, 70), (46, 56), (62, 50), (72, 52)]]:
         ctx.move_to(*pts[0])
         for q in pts[1:]:
@@ -845,7 +845,7 @@ def snow_layer(code):
     ctx = p.ctx
     strength = code - 1610
     glossy(p, lambda c: rounded_rect(c, 1, 1, 74, 74, 12), (255, 255, 255), (222, 238, 255), (120, 160, 210), 37, C, C,
-           shadow=False, rim=1.6, spec=False)
+           shadow=False, rim=1.6, specular=False)
     for k in range(1, strength):
         inset = 1 + k * 5
         rounded_rect(ctx, inset, inset, S - 2 * inset, S - 2 * inset, 11)
@@ -895,7 +895,7 @@ def mouse_marker():
     grey = ((235, 235, 240), (170, 170, 182), (80, 80, 96))
     for sgn in (-1, 1):
         glossy(p, (lambda s: lambda c: circle_path(c, mx + s * 8, my - 8, 6))(sgn), *grey, 6, mx + sgn * 8, my - 8,
-               rim=1.2, spec=False)
+               rim=1.2, specular=False)
         circle_path(ctx, mx + sgn * 8, my - 8, 3.4)
         ctx.set_source_rgba(1, 0.7, 0.75, 1)
         ctx.fill()
@@ -945,7 +945,7 @@ def grease_layer(code):
         ctx.restore()
     for (x, y, r) in [(C - 24, C + 26, 4), (C + 20, C + 30, 3.2), (C + 30, C - 10, 3)]:
         glossy(p, (lambda x, y, r: lambda c: circle_path(c, x, y, r))(x, y, r), *col, r, x, y, shadow=False, rim=0.8,
-               spec=False)
+               specular=False)
     for (x, y) in [(C - 22, C - 22), (C + 18, C - 26)]:
         ctx.save()
         ctx.translate(x, y)
@@ -983,7 +983,7 @@ def belt(code):
     ctx.rotate(direction * math.pi / 2)  # 0 right, 1 down, 2 left, 3 up (y down)
     ctx.translate(-C, -C)
     glossy(p, lambda c: rounded_rect(c, 1, 1, 74, 74, 8), (150, 156, 170), (88, 94, 110), (40, 44, 56), 37, C, C,
-           shadow=False, rim=1.6, spec=False, highlight=False)
+           shadow=False, rim=1.6, specular=False, highlight=False)
     # treads across the belt
     for k in range(7):
         x = 6 + k * 10.7
@@ -1096,7 +1096,7 @@ def column_top_mark():
     p = Pic(60, 34)
     ctx = p.ctx
     glossy(p, lambda c: rounded_rect(c, 4, 4, 52, 26, 13), (255, 170, 160), (220, 60, 60), (110, 15, 20), 26, 30, 17,
-           rim=1.6, spec=False)
+           rim=1.6, specular=False)
     for k in (0, 1):
         ctx.move_to(21 + k * 0, 22 - k * 7)
         ctx.line_to(30, 14 - k * 7)
@@ -1168,7 +1168,7 @@ def bottom_hole():
     p = Pic(60, 30)
     ctx = p.ctx
     glossy(p, lambda c: rounded_rect(c, 4, 3, 52, 24, 12), (170, 240, 170), (60, 170, 80), (20, 90, 30), 26, 30, 15,
-           rim=1.6, spec=False)
+           rim=1.6, specular=False)
     for k in (0, 1):
         ctx.move_to(21, 9 + k * 7)
         ctx.line_to(30, 16 + k * 7)

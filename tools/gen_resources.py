@@ -86,10 +86,10 @@ def ribbon(w=520, h=110, colour=(236, 80, 110)):
         tail = (lambda x0, x1: lambda c: (c.move_to(x0, 34), c.line_to(x1, 34), c.line_to(x1, 96), c.line_to(x0, 96),
                                           c.line_to(x0 - sgn * 22, 65), c.close_path()))(x0, x1)
         glossy(p, tail, mix(colour, (255, 255, 255), 0.2), mix(colour, (0, 0, 0), 0.2), dark, 30, (x0 + x1) / 2, 65,
-               rim=2, spec=False, highlight=False)
+               rim=2, specular=False, highlight=False)
     body = lambda c: (c.move_to(50, 14), c.curve_to(w / 2 - 80, 4, w / 2 + 80, 4, w - 50, 14), c.line_to(w - 50, 82),
                       c.curve_to(w / 2 + 80, 72, w / 2 - 80, 72, 50, 82), c.close_path())
-    glossy(p, body, mix(colour, (255, 255, 255), 0.45), colour, dark, 60, w / 2, 44, rim=2.5, spec=False)
+    glossy(p, body, mix(colour, (255, 255, 255), 0.45), colour, dark, 60, w / 2, 44, rim=2.5, specular=False)
     return p
 
 
@@ -109,7 +109,7 @@ def pill_button(w, h, pal, state="normal"):
     lipp(ctx)
     ctx.set_source_rgba(*rgb(mix(dark, (0, 0, 0), 0.2)))
     ctx.fill()
-    glossy(p, face, light, base, dark, (h - lip) / 2, w / 2, top + r, shadow=False, rim=2.5, spec=False)
+    glossy(p, face, light, base, dark, (h - lip) / 2, w / 2, top + r, shadow=False, rim=2.5, specular=False)
     # glossy top band
     ctx.save()
     rounded_rect(ctx, 18, top + 5, w - 36, (h - lip - 8) * 0.38, r * 0.6)
@@ -131,7 +131,7 @@ def disc_button(d, pal, state="normal", icon=None):
     circle_path(ctx, d / 2, d / 2 + 6, r)
     ctx.set_source_rgba(*rgb(mix(dark, (0, 0, 0), 0.2)))
     ctx.fill()
-    glossy(p, lambda c: circle_path(c, d / 2, cy, r), light, base, dark, r, d / 2, cy, shadow=False, rim=2.5, spec=False)
+    glossy(p, lambda c: circle_path(c, d / 2, cy, r), light, base, dark, r, d / 2, cy, shadow=False, rim=2.5, specular=False)
     if icon:
         icon(ctx, d / 2, cy, r * 0.55, dark)
     return p
@@ -294,7 +294,7 @@ def star_pic(size, lit):
                r, size / 2, size / 2, rim=max(1.5, size * 0.035))
     else:
         glossy(p, lambda c: star_path(c, size / 2, size / 2, r, round_=0.2), (200, 190, 210), (140, 130, 160), (70, 60, 90),
-               r, size / 2, size / 2, rim=max(1.5, size * 0.035), spec=False)
+               r, size / 2, size / 2, rim=max(1.5, size * 0.035), specular=False)
     return p
 
 
@@ -340,7 +340,7 @@ def booster_pic(t, size=120):
         ctx.rotate(-0.7)
         handle = lambda x: rounded_rect(x, -7 * s, -12 * s, 14 * s, 62 * s, 6 * s)
         soft_shadow(p, lambda x: (x.save(), x.translate(c, c), x.rotate(-0.7), handle(x), x.restore()), radius=3)
-        glossy(p, handle, (255, 220, 160), (200, 130, 60), (110, 60, 20), 14 * s, 0, 20 * s, shadow=False, rim=2, spec=False)
+        glossy(p, handle, (255, 220, 160), (200, 130, 60), (110, 60, 20), 14 * s, 0, 20 * s, shadow=False, rim=2, specular=False)
         head = lambda x: rounded_rect(x, -34 * s, -38 * s, 68 * s, 32 * s, 10 * s)
         glossy(p, head, (250, 250, 255), (160, 168, 186), (70, 74, 92), 30 * s, 0, -22 * s, shadow=False, rim=2.2)
         ctx.restore()
@@ -527,9 +527,10 @@ def map_path_points():
 def catmull(pts, steps=24):
     out = []
     for i in range(len(pts) - 1):
-        p0 = pts[i - 1] if i > 0 else (pts[0][0], pts[0][1] - (pts[1][1] - pts[0][1]))
+        # phantom end points chosen so that the path leaves both edges vertically (segments join)
+        p0 = pts[i - 1] if i > 0 else (pts[1][0], pts[0][1] - (pts[1][1] - pts[0][1]))
         p1, p2 = pts[i], pts[i + 1]
-        p3 = pts[i + 2] if i + 2 < len(pts) else (p2[0], p2[1] + (p2[1] - p1[1]))
+        p3 = pts[i + 2] if i + 2 < len(pts) else (p1[0], p2[1] + (p2[1] - p1[1]))
         for k in range(steps):
             t = k / float(steps)
             t2, t3 = t * t, t * t * t
@@ -586,8 +587,8 @@ def map_segment(index):
     rnd = random.Random(100 + index)
     # soft texture: blobs of lighter and darker ground
     for _ in range(40):
-        x, y = rnd.uniform(0, SEG_W), rnd.uniform(60, h - 60)
         r = rnd.uniform(30, 110)
+        x, y = rnd.uniform(0, SEG_W), rnd.uniform(r, h - r)  # clear of the edges, where segments join
         rg = cairo.RadialGradient(x, y, 0, x, y, r)
         light = rnd.random() < 0.5
         rg.add_color_stop_rgba(0, *(1, 1, 1, 0.12) if light else (0, 0.1, 0, 0.08))
@@ -611,7 +612,7 @@ def map_segment(index):
             ctx.stroke()
     # the path
     if index == 0:
-        curve = [(360 - 40 * math.sin(math.pi * t / float(SEG0_H)), h - t) for t in range(0, SEG0_H + 1, 10)]
+        curve = [(360 - 40 * math.sin(math.pi * t / float(SEG0_H)) ** 2, h - t) for t in range(0, SEG0_H + 1, 10)]
     else:
         curve = [(x, h - y) for (x, y) in catmull(map_path_points())]
     for (w, col, a) in ((64, (120, 80, 40), 0.35), (52, (255, 240, 210), 1.0), (40, (255, 222, 170), 1.0)):
@@ -668,7 +669,7 @@ def map_segment(index):
             # snowy pine trees
             tri = (lambda x, y, s: lambda c: (c.move_to(x, y - 40 * s), c.line_to(x + 28 * s, y + 22 * s),
                                               c.line_to(x - 28 * s, y + 22 * s), c.close_path()))(x, y, s)
-            glossy(p, tri, (150, 220, 170), (50, 150, 100), (20, 80, 50), 28 * s, x, y, rim=2, spec=False)
+            glossy(p, tri, (150, 220, 170), (50, 150, 100), (20, 80, 50), 28 * s, x, y, rim=2, specular=False)
             ctx.move_to(x, y - 40 * s)
             ctx.line_to(x + 12 * s, y - 14 * s)
             ctx.line_to(x - 12 * s, y - 14 * s)
@@ -774,7 +775,7 @@ def map_pin():
                       c.curve_to(82, 64, 60, 80, 45, 104), c.close_path())
     glossy(p, path, (255, 250, 180), (255, 190, 30), (170, 90, 0), 40, 45, 50, rim=3)
     glossy(p, lambda c: circle_path(c, 45, 42, 22), (255, 255, 255), (250, 240, 230), (180, 150, 120), 22, 45, 42,
-           shadow=False, rim=2, spec=False)
+           shadow=False, rim=2, specular=False)
     sub = Pic(40, 40)
     draw_piece_shape(sub, 1, 20, 20, 13)
     p.paste(sub, 25, 22)

@@ -232,7 +232,7 @@ SHAPES = {1: heart_path, 2: star_path, 3: leaf_path, 4: diamond_path, 5: hexagon
 # Glossy filling
 
 def glossy(pic, path_fn, light, base, dark, r, cx, cy, shadow=True, rim=2.0, highlight=True,
-           shadow_alpha=0.45, spec=True):
+           shadow_alpha=0.45, specular=True):
     """Fills a path with the house glossy look. path_fn(ctx) draws the path."""
     ctx = pic.ctx
     if shadow:
@@ -276,7 +276,7 @@ def glossy(pic, path_fn, light, base, dark, r, cx, cy, shadow=True, rim=2.0, hig
         ctx.set_line_join(cairo.LINE_JOIN_ROUND)
         ctx.set_source_rgba(*rgb(dark, 0.95))
         ctx.stroke()
-    if highlight and spec:
+    if highlight and specular:
         ctx.arc(cx - r * 0.55, cy - r * 0.18, max(1.0, r * 0.09), 0, 2 * math.pi)
         ctx.set_source_rgba(1, 1, 1, 0.85)
         ctx.fill()
