@@ -5,6 +5,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "game/level/BeltCircuit.h"
 
 std::unique_ptr<LevelManager> LevelManager::_instance;
 
@@ -82,6 +83,11 @@ pe::RefPtr<Level> LevelManager::levelFromText(int n, const std::string& fileName
     std::string problem;
     if (!level->init(n, root[position], &problem)) {
         reportUnavailable(n, fileName, problem);
+        return nullptr;
+    }
+    // A belt step on broken belts would leave one piece registered on two cells.
+    if (const std::vector<std::string> belts = BeltCircuit::findProblems(*level); !belts.empty()) {
+        reportUnavailable(n, fileName, "its belts do not form closed circuits: " + belts.front());
         return nullptr;
     }
     return level;

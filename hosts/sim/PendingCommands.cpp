@@ -12,7 +12,6 @@ int notAvailableYet(const char* subcommand) {
 
 int runScenario(ArgCursor&) { return notAvailableYet("scenario"); }
 int runPlay(ArgCursor&) { return notAvailableYet("play"); }
-int runLint(ArgCursor&) { return notAvailableYet("lint"); }
 int runPreview(ArgCursor&) { return notAvailableYet("preview"); }
 
 }  // namespace pebbleton::sim
