@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/app/DesktopDriver.h"
 #include "engine/app/HeadlessDriver.h"
@@ -13,6 +14,8 @@
 #include "engine/base/Random.h"
 #include "game/shell/AppDelegate.h"
 #include "hosts/common/CommandLine.h"
+#include "hosts/common/ScriptedHost.h"
+#include "hosts/desktop/DesktopServices.h"
 
 namespace {
 
@@ -66,6 +69,7 @@ Options parseOptions(int argc, char** argv) {
 }
 
 int runHeadless(pe::Application& app, const std::string& screenshot) {
+    pebbleton::ScriptedHost::install();  // a host that answers and keeps no files
     pe::HeadlessDriver driver(pe::HeadlessOptions{.offscreen = true});
     if (!driver.launch(app)) {
         std::fprintf(stderr, "pebbleton: the game did not start\n");
@@ -93,6 +97,9 @@ int runWindowed(pe::Application& app, const std::string& screenshot) {
         std::printf("pebbleton: %s; running headless instead\n", driver.error().c_str());
         return runHeadless(app, screenshot);
     }
+    pebbleton::DesktopHostOptions host;
+    host.requestExit = [&driver] { driver.requestQuit(); };
+    const pebbleton::DesktopServices services(std::move(host));  // the player's profile, the desktop host
     if (!driver.launch(app)) {
         std::fprintf(stderr, "pebbleton: %s\n", driver.error().c_str());
         return 1;
