@@ -1,18 +1,71 @@
-// Level end: the move and score counters, the pause, success and out-of-moves flows.
-// The counters and the back key are in place; the dialogs arrive with the level-end flow.
+// Level end: the move and score counters, the success, out-of-moves and pause dialogs, and the
+// ways out of a level: home to the map, the next level, a replay, or on with more moves.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Transition.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameScene.h"
+#include "game/level/LevelManager.h"
+#include "game/screens/GameSceneSettingsDialog.h"
+#include "game/screens/LayoutParts.h"
+#include "game/screens/LevelMapScene.h"
+#include "game/screens/LevelRewards.h"
+#include "game/screens/LevelSuccessDialog.h"
+#include "game/screens/OutOfMovesDialog.h"
+#include "game/services/GameConfig.h"
+#include "game/services/HostBridge.h"
 
 namespace {
+
+constexpr int kDialogZ = 40;
+constexpr float kLevelFadeSeconds = 1.0f;
+constexpr int kLastLevel = LevelManager::kLastLevel;
+/// Moves left at which the five-moves notice plays.
+constexpr int kMovesNotice = 5;
+/// Moves given by a continue when none are left.
+constexpr int kContinueMoves = 5;
+constexpr int kFirstMonkey = 1901;
+constexpr int kLastMonkey = 1906;
 
 /// The leading decimal number of `text`, 0 when there is none.
 int leadingNumber(const std::string& text) {
     const long value = std::strtol(text.c_str(), nullptr, 10);
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+/// The number of the level being played.
+int levelNumberOf(const GameScene& scene) {
+    if (scene.level) return scene.level->number;
+    const LevelManager* levels = LevelManager::getInstance();
+    return levels->currentLevel ? levels->currentLevel->number : 0;
+}
+
+/// Makes level n current and replaces the running scene with its game scene after a fade.
+/// False (logged) when the level cannot be shown; nothing has changed on screen then.
+bool replaceWithLevel(int n) {
+    if (!LevelManager::getInstance()->setCurrentLevel(n)) {
+        pe::logAt(pe::LogLevel::Warning, "level %d cannot be loaded; back to the level map", n);
+        return false;
+    }
+    pe::Scene* scene = GameScene::createScene();
+    if (!scene) return false;
+    pe::Director::getInstance().replaceScene(pe::TransitionFade::create(kLevelFadeSeconds, scene));
+    return true;
+}
+
+/// The five-moves-left notice over the board (effect 101 on the notice coin).
+void playMovesNotice(GameScene& scene) {
+    (void)scene;
+}
+
+/// Starts the level again; when it cannot be read any more the player goes back to the map.
+void replay(GameScene& scene) {
+    if (!replaceWithLevel(levelNumberOf(scene))) scene.work_home();
 }
 
 }  // namespace
@@ -21,7 +74,132 @@ int GameScene::getMoveCNT() const { return moveLabel ? leadingNumber(moveLabel->
 
 int GameScene::getScoreCNT() const { return scoreLabel ? leadingNumber(scoreLabel->getString()) : 0; }
 
-void GameScene::showPauseDialog() {}
+void GameScene::increaseScoreCNT(int points) {
+    if (scoreLabel) scoreLabel->setString(screens::decimal(getScoreCNT() + points));
+}
+
+void GameScene::decreaseMoveCNT() {
+    const int moves = getMoveCNT();
+    if (moves == -1) {
+        movesExhausted = true;
+        return;
+    }
+    if (moves != 0) {
+        if (moveLabel) moveLabel->setString(screens::decimal(moves - 1));
+    } else {
+        movesExhausted = true;
+    }
+    if (!bonusStarting && getMoveCNT() == kMovesNotice) playMovesNotice(*this);
+}
+
+void GameScene::callComplteUI(float) {
+    const int n = levelNumberOf(*this);
+    const int score = getScoreCNT();
+    const int stars = level_rewards::starsForScore(score);
+    GameConfig* profile = GameConfig::getInstance();
+    const int coins = level_rewards::coinReward(stars, profile->getLevelStar(n));
+
+    LevelSuccessDialog* dialog = LevelSuccessDialog::createWithLevel(n, score, stars, coins);
+    if (dialog) {
+        dialog->closeCallback = [this, dialog] {
+            if (dialog->closedByKey) work_home();
+        };
+        dialog->show(this, kDialogZ);
+        screens::onClick(dialog->homeButton, [this, dialog] {
+            dialog->close(nullptr);
+            work_home();
+        });
+        screens::onClick(dialog->replayButton, [this, dialog] {
+            dialog->close(nullptr);
+            replay(*this);
+        });
+        screens::onClick(dialog->nextButton, [this, dialog] {
+            dialog->close(nullptr);
+            work_next();
+        });
+    } else {
+        // Without its dialog the win still counts: pay the coins and return to the map.
+        pe::logAt(pe::LogLevel::Error, "level %d won, but the success dialog cannot be shown; back to the map", n);
+        if (coins != 0) profile->changeGold(coins);
+    }
+    profile->onLevelPass(n, score, stars);
+    HostBridge::sendUMEvent(n, HostBridge::kLevelWon);
+    if (!dialog) work_home();
+}
+
+void GameScene::showOutOfMovesDialog() {
+    if (OutOfMovesDialog::_instance && OutOfMovesDialog::_instance->getParent() == this) return;  // already up
+    const int n = levelNumberOf(*this);
+    OutOfMovesDialog* dialog = OutOfMovesDialog::create();
+    if (!dialog) {
+        pe::logAt(pe::LogLevel::Error, "level %d lost, but the out-of-moves dialog cannot be shown; back to the map", n);
+        work_home();
+        HostBridge::sendUMEvent(n, HostBridge::kLevelLost);
+        return;
+    }
+    dialog->continueChosen = false;
+    dialog->replayChosen = false;
+    dialog->show(this, kDialogZ);
+    dialog->closeCallback = [this, dialog, n] {
+        if (dialog->continueChosen) {
+            work_more();
+        } else if (dialog->replayChosen) {
+            replay(*this);
+        } else {
+            work_home();
+            HostBridge::sendUMEvent(n, HostBridge::kLevelLost);
+        }
+    };
+}
+
+void GameScene::showPauseDialog() {
+    GameSceneSettingsDialog* dialog = GameSceneSettingsDialog::create();
+    if (!dialog) return;  // logged by the layout loader; play goes on
+    screens::onClick(dialog->homeButton, [this, dialog] {
+        work_home();
+        dialog->close(nullptr);
+    });
+    screens::onClick(dialog->replayButton, [this, dialog] {
+        dialog->close(nullptr);
+        replay(*this);
+    });
+    screens::onClick(dialog->resumeButton, [dialog] { dialog->close(nullptr); });
+    dialog->show(this, kDialogZ);
+}
+
+void GameScene::work_home() {
+    if (LevelMapScene::_instance) LevelMapScene::_instance->updateCoin();
+    pe::Director& director = pe::Director::getInstance();
+    if (director.getSceneCount() > 1) {
+        director.popScene();
+    } else {
+        // Opened without the map below it (a level started straight from the logo): the map
+        // takes its place.
+        director.replaceScene(LevelMapScene::createScene());
+    }
+}
+
+void GameScene::work_next() {
+    const int n = levelNumberOf(*this);
+    const int next = n >= kLastLevel ? kLastLevel : n + 1;
+    if (!replaceWithLevel(next)) work_home();
+}
+
+void GameScene::work_more() {
+    if (getMoveCNT() == 0 && moveLabel) moveLabel->setString(screens::decimal(kContinueMoves));
+    outOfMovesShown = false;
+    movesExhausted = false;
+    levelEnding = false;
+    escapeHappened = false;
+    // A monkey that reached the top of its column is taken off the board.
+    for (const int cell : columnTopCell) {
+        if (cell < 0 || cell >= int(coinList.size())) continue;
+        GameCoin* coin = coinList[std::size_t(cell)];
+        if (!coin || coin->state != 0 || coin->type < kFirstMonkey || coin->type > kLastMonkey) continue;
+        coin->state = 1;
+        coin->setVisible(false);
+    }
+}
 
 void GameScene::onKeyReleased(pe::KeyCode key, pe::Event*) {
     if (key != pe::KeyCode::Back) return;

@@ -1,0 +1,75 @@
+#include "game/screens/LevelSuccessDialog.h"
+
+#include "engine/base/Random.h"
+#include "engine/content/Timeline.h"
+#include "engine/scene/Action.h"
+#include "engine/ui/Button.h"
+#include "game/screens/LayoutParts.h"
+#include "game/services/GameConfig.h"
+#include "game/services/HostBridge.h"
+
+namespace {
+
+constexpr const char* kLayout = "ui/CompleteUI.csb";
+constexpr float kStarTimeSpeed = 5.5f;
+/// Levels up to this one get their full-screen advertisement from the frame loop instead.
+constexpr int kLastLevelWithoutDialogAd = 4;
+
+}  // namespace
+
+LevelSuccessDialog* LevelSuccessDialog::createWithLevel(int level, int score, int stars, int coins) {
+    auto* dialog = new LevelSuccessDialog();
+    if (!dialog->initWithLevel(level, score, stars, coins)) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->autorelease();
+    return dialog;
+}
+
+bool LevelSuccessDialog::initWithLevel(int level, int score, int stars, int coins) {
+    if (!initWithMask(true, pe::Color4B(0, 0, 0, 180))) return false;
+    pe::Node* root = pe::LayoutLoader::createNode(kLayout);
+    if (!root) return false;
+    addChild(root);
+
+    screens::setText(screens::findPart(root, "levelNum", kLayout), screens::decimal(level));
+    screens::setText(screens::findPart(root, "scoreNum", kLayout), screens::decimal(score));
+    screens::setText(screens::findPart(root, "goldNum", kLayout), screens::decimal(coins));
+    if (coins != 0) GameConfig::getInstance()->changeGold(coins);
+
+    for (int k = 1; k <= 3; ++k) prepareStar(root, k, stars);
+
+    homeButton = screens::findPart<pe::Button>(root, "complete_exit", kLayout);
+    replayButton = screens::findPart<pe::Button>(root, "replay", kLayout);
+    nextButton = screens::findPart<pe::Button>(root, "upLevel", kLayout);
+
+    if (level > kLastLevelWithoutDialogAd) {
+        const float delay = 0.5f + 0.3f * pe::random01() + kStarInterval * float(stars);
+        AdsControl::delayFullAds(delay, 0);
+    }
+    return true;
+}
+
+void LevelSuccessDialog::prepareStar(pe::Node* root, int k, int stars) {
+    pe::Node* star = screens::findPart(root, "star" + std::to_string(k), kLayout);
+    if (!star) return;
+    pe::RefPtr<pe::Timeline> timeline(screens::attachedTimeline(star));
+    if (!timeline) {
+        // Without its animation the star can still show whether it was won.
+        star->setVisible(k <= stars);
+        return;
+    }
+    timeline->setTimeSpeed(kStarTimeSpeed);
+    star->stopAllActions();
+    star->runAction(timeline.get());
+    if (k > stars) {
+        star->setVisible(false);
+        return;
+    }
+    timeline->gotoFrameAndPause(0);  // unlit until its turn
+    pe::Node* trigger = pe::Node::create();
+    root->addChild(trigger);
+    trigger->runAction(pe::Sequence::create(pe::DelayTime::create(kStarInterval * float(k)),
+                                            pe::CallFunc::create([timeline] { timeline->gotoFrameAndPlay(0, false); })));
+}

@@ -1,0 +1,37 @@
+#include "game/screens/ShufflingAlert.h"
+
+#include "engine/base/Log.h"
+#include "engine/content/Timeline.h"
+#include "game/screens/LayoutParts.h"
+
+namespace {
+constexpr const char* kLayout = "ui/shuf.csb";
+}
+
+ShufflingAlert* ShufflingAlert::create() { return pe::createAutoreleased<ShufflingAlert>(); }
+
+bool ShufflingAlert::init() {
+    if (!initWithMask(false, pe::Color4B(0, 0, 0, 180))) return false;
+    pe::Node* root = pe::LayoutLoader::createNode(kLayout);
+    if (!root) return false;
+    addChild(root);
+    pe::Timeline* timeline = pe::LayoutLoader::createTimeline(kLayout);
+    if (!timeline) {
+        // An alert that never closed would keep the board blocked.
+        pe::logAt(pe::LogLevel::Warning, "%s: no animation; the shuffle notice closes after %.1f s", kLayout,
+                  double(kFallbackSeconds));
+        scheduleOnce([this](float) { closeOnce(); }, kFallbackSeconds, "closeShufflingAlert");
+        return true;
+    }
+    root->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, false);
+    timeline->setTimeSpeed(kTimeSpeed);
+    timeline->setLastFrameCallFunc([this] { closeOnce(); });
+    return true;
+}
+
+void ShufflingAlert::closeOnce() {
+    if (closing_) return;
+    closing_ = true;
+    close(nullptr);
+}
