@@ -22,6 +22,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "game/board/GameCoin.h"
+#include "game/board/MySpine.h"
 #include "game/board/TargetNode.h"
 #include "game/level/Level.h"
 #include "game/shell/ScaledLayer.h"
@@ -186,6 +187,44 @@ public:
 
     /// The frame procedure.
     void update(float dt) override;
+    /// The frame procedure's steps, in their order (update runs them).
+    void revealEnteringPieces();
+    void finishMatchRecords();
+    void runSettleCheck(float dt);
+    /// The move check and the hint timer; false when the frame procedure stops there.
+    bool runMoveCheck(float dt);
+    /// The blocker pass; false when the frame procedure stops there.
+    bool runBlockerPass();
+    void runDropStep();
+    void runEndCheck(float dt);
+    /// The two starters of the end-of-level bonus: after the goals are met, and after each
+    /// settle while the bonus is on.
+    void startFirstBonusPhase();
+    void startSecondBonusPhase();
+    /// The rainbow over the board, then the success dialog.
+    void playLevelComplete();
+    /// The notice shown while the board is reshuffled.
+    void showShuffleAlert();
+
+    /// Board queries; they change nothing.
+    bool isThereMovingCoin() const;  // a piece is moving (3) or selected (2)
+    /// An empty cell that falls or slides can still fill.
+    bool isThereEmptyCoin() const;
+    /// The same for one column, answering false at a cell of a pending match record.
+    bool isThereEmptyCoinOne(int column) const;
+    /// New pieces must enter at the top of the column.
+    bool isThereAddNewCoin(int column) const;
+    /// The cell's content cannot fall, slide or be swapped (holes, fixed blockers, glass,
+    /// grease).
+    bool isFixedCell(int cell) const;
+    bool possibleMoving_black(int cell) const { return !isFixedCell(cell); }
+    /// The cell or a cell above it in its column is fixed.
+    bool isThereUnpossibleMoving_black(int cell) const;
+    /// A match record whose piece is not placed yet.
+    bool isPendingRecord(std::size_t record) const;
+    /// The game waits for the player: nothing moves, converges, fires or flies, no cell waits
+    /// for a piece and input is unlocked.
+    bool isWaitingForPlayer() const;
 
     bool inputLocked = false;
     bool levelEnding = false;
@@ -215,6 +254,18 @@ public:
     bool onTouchBegan(pe::Touch* touch, pe::Event* event);
     void onTouchMoved(pe::Touch* touch, pe::Event* event);
     void onTouchEnded(pe::Touch* touch, pe::Event* event);
+    /// The cell of the first piece whose bounding box holds `point` (layer space), or -1.
+    int checkPushGameCoin(const pe::Vec2& point) const;
+    /// `point` is still inside the touched piece.
+    bool inLastCoin(const pe::Vec2& point) const;
+    /// 0 left, 1 right, 2 up, 3 down: the first neighbour of touchedCell holding `point`; -1.
+    int checkAdjacentCoin(const pe::Vec2& point) const;
+    /// Starts the move of touched cell a with neighbour b; false when either is negative.
+    bool checkTwoCoin(int a, int b);
+    /// Animates the exchange of the pieces on a and b (kind 1 a swap, 3 the swap back).
+    void TwochangeCoin(int a, int b, int kind);
+    /// End of a swap: match or swap back.
+    void TwochangeCoindone(GameCoin* pieceA, GameCoin* pieceB, int a, int b);
 
     int touchedCell = -1;
     bool touchArmed = false;
@@ -226,6 +277,25 @@ public:
 
     /// The colour a code matches with.
     static int remarkType(int code);
+    /// Match examination of `cell` holding `code` (context 1; 705 for combinations): fills the
+    /// arms, clears plain runs, records special-piece matches. Returns the shape, 0 for none.
+    int checkinOtherPlace(int code, int cell, int context);
+    int checkinOtherPlaceTwoAct(int code, int cell, int a, int b, int c);
+    /// What a match becomes: shape 0 selects, 1 line of four, 7 line of five, 6 L or T, 2..5 the
+    /// square with its diagonal cell `param` (param otherwise 0 vertical, 1 horizontal).
+    void calcpart(int param, const pe::Vec2& centrePos, int shape, GameCoin* centrePiece, int newCode, int context);
+    /// The cascade search of the whole board; sets cascadeMatchCount.
+    void checkDelCoinAll_2(float dt);
+    /// Fills crossCells: cells on both a vertical and a horizontal run (or a run and a square).
+    void checkSameProc();
+    /// Cells of the cell's colour above plus below / left plus right, under the arm rule.
+    int VChain(int cell) const;
+    int HChain(int cell) const;
+    /// The arm rule: the cell's piece has `colour`, rests, shows, has no glass or grease over it.
+    bool isRunCell(int cell, int colour) const;
+    /// The cell belongs to a match record (its cells or its centre).
+    bool isInMatchRecord(int cell) const;
+
 
     std::vector<int> runUp, runDown, runLeft, runRight;  // run arms, nearest cell first
     std::vector<int> actCounters;                        // pending match records: pieces still to arrive
@@ -233,10 +303,30 @@ public:
     bool cascadeCheckRunning = false;
     int cascadeMatchCount = 0;
     std::vector<int> crossCells;
+    std::vector<int> crossMarks;  // per cell, refilled by checkSameProc
 
     // ============================================================================================
     // Clearing (Clearing.cpp)
     // ============================================================================================
+
+    /// Clears the selected piece on `cell` (marker 0, or 300 when every selected piece carries a
+    /// mouse); scores 10 x marker + 10.
+    void DelCoin(int cell, int marker);
+    /// A single-cell hit: blockers first, else the ordinary clear.
+    void DelSingleCoin(int cell);
+    /// An effect hit; creditMarker goes to toTarget, clearMarker to DelCoin.
+    void DelTargetWork(int cell, int creditMarker, int clearMarker);
+    /// Goal credit of `cell`: -1 credit, 0 paint then credit, 101 paint only, 102 credit without
+    /// painting (ends at a cake), 10 grease.
+    void toTarget(int cell, int marker);
+    /// The removal effect of the cell's blocker.
+    void workDeletingCoinEff(int cell);
+    /// Flies an effect piece to goal display `goalNode` (position `goalIndex` of goalNodes).
+    void flyTarEffCoin(GameCoin* piece, TargetNode* goalNode, int goalIndex);
+    /// End of a goal flight: the counter drops by one.
+    void tarcoinMoveDone(GameCoin* piece, int goalIndex);
+    /// The piece carries a mouse marker (a child tagged 1614).
+    static bool hasMouse(const GameCoin* piece);
 
     bool goalFlightActive = false;  // an effect piece is flying to a goal counter
     bool hammerStrike = false;      // the next clear paints a white stone (hammer)
@@ -244,6 +334,21 @@ public:
     // ============================================================================================
     // Gravity (Gravity.cpp)
     // ============================================================================================
+
+    /// One fall step for every column.
+    void moveUpDeadCoin_black(float dt);
+    /// The piece on `cell` and the empty coin on `target` exchange places; the piece moves.
+    void changeCoin_black(int cell, int target, int kind);
+    /// kind 100: a 0.15 s slide; otherwise a fall at 755 units/s with its bounce.
+    void moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eased, int kind);
+    void coinMoveDone_black(GameCoin* piece);
+    /// Refills the top run of every column.
+    void addNewCoin_black(float dt);
+    void addNewCoinAction_black();
+    /// The combination swap move.
+    void changeCoin(int a, int b, int code);
+    void moveCoin(GameCoin* piece, const pe::Vec2& target, int value, int code);
+    void coinMoveDone(GameCoin* piece, int value, int code);
 
     int dropsInFlight = 0;
     std::array<int, 10> newPieceCount{};  // per column: pieces made by the last refill
@@ -253,11 +358,40 @@ public:
     // Settling (Settling.cpp)
     // ============================================================================================
 
+    /// One settling pass over the board.
+    void checkDropforBlack();
+    /// The settling rule for the piece on one cell.
+    void checkDropforBlackbyOne(int cell);
+    /// The rule itself; true when the piece started a move.
+    bool settlePiece(int cell);
+
     // ============================================================================================
     // Hints (Hints.cpp)
     // ============================================================================================
 
-    std::vector<int> hintCells;
+    /// Tag of a piece while the hint bounces it.
+    static constexpr int kHintTag = -12100;
+
+    /// True when the player has a move. With `show` it also fills hintCells (the piece to move
+    /// first) and bounces those pieces, unless a special effect is running.
+    bool workforHint(bool show);
+    /// The piece on `cell` may be swapped: not empty, not a blocker or cream, no glass or grease.
+    bool possibleMoving(int cell);
+    /// The shape a piece of `code` would make on `cell` (checkinOtherPlace's values, 0 none);
+    /// fills the run arms and changes nothing else. `flag` is not read.
+    int getHinfInfo(int code, int cell, int flag);
+    /// Stops the hint: the pieces of hintCells go back to their cells' centres.
+    void stopHint();
+    /// End of one piece's bounce.
+    void HintMoveDone(GameCoin* piece);
+    /// The reshuffle: pairs the movable pieces at random, shakes them and schedules the exchange.
+    void workforHintNewly();
+    /// The exchange of the shuffled pairs (0.15 s slides).
+    void changeCoinforHint(float dt);
+    /// The reshuffle has ended: clears shuffling, sets reshuffleDone.
+    void changeCoinforHintDone(float dt);
+
+    std::vector<int> hintCells;  // cells of the last move found; the first is the piece to move
     bool shuffling = false;
     bool reshuffleDone = false;
     std::vector<int> shuffleFirst, shuffleSecond;
@@ -265,6 +399,36 @@ public:
     // ============================================================================================
     // Specials (Specials.cpp)
     // ============================================================================================
+
+    /// 0 hole, 1 plain, 2 row stripe, 3 column stripe, 4 area bomb, 5 butterfly, 6 colour bomb,
+    /// 7 anything else.
+    static int getStateforAct(const GameCoin* piece);
+    /// Queues actCell and, ahead of time, every special piece its pattern reaches.
+    void ActionSingleFunc(float dt);
+    bool isAtactionArry(int cell) const;
+    /// Runs the activation queue.
+    void procActWork();
+    /// Fires the next queue entry.
+    void SimpleAction(float dt);
+    void action_1301(int cell);
+    void action_1311(int cell);
+    void action_1321(int cell);
+    void multiActDrop(float dt);
+    /// One cell of a pattern sweep: own cells `own1`, `own2`; the creation-centre test before
+    /// the special test when `centreFirst`.
+    void sweepCell(int cell, int own1, int own2, int distance, bool centreFirst);
+    /// The cell is the centre of one of the first actCounters.size() records.
+    bool isCreationCentre(int cell) const;
+    void clearSelectCoinAct();
+    void clearSelectCoin();
+    void resetSelectMask();
+    void addSelectCoins(int cell);
+    /// Gathers matched `cell` into the centre of record `recordNumber` (1-based).
+    void addSelectCoinsAct(int cell, const pe::Vec2& centrePos, GameCoin* centrePiece, int newCode, int isCentre,
+                           int recordNumber);
+    void setActMoveDone(GameCoin* piece, int newCode, int isCentre, int recordNumber);
+    /// Places the new special piece of record `record` (0-based).
+    void createActDone(int record);
 
     std::vector<int> actQueue;  // activation queue, first in first out
     int actCell = -1;
@@ -275,6 +439,8 @@ public:
     // Combinations (Combinations.cpp)
     // ============================================================================================
 
+    void moveCoinbyAct(GameCoin* piece, const pe::Vec2& target, int value, int code, int a, int b);
+
     std::array<int, 2> stripePairCells{-1, -1};
     std::array<int, 2> stripeBombCells{-1, -1};
     std::array<int, 2> bombPairCells{-1, -1};
@@ -283,12 +449,19 @@ public:
     // Butterflies (Butterflies.cpp)
     // ============================================================================================
 
+    bool checkButterfly(int cell);
+    void action_1331(float dt, int launchCode);
+
     int butterflyCell = -1;
     int butterflyPartner = -1;
 
     // ============================================================================================
     // Bonus (Bonus.cpp)
     // ============================================================================================
+
+    void addRemainActID();
+    void addingRemainMark(float dt);
+    void runRemainMark(float dt);
 
     std::vector<int> bonusCells;
     std::vector<int> remainPieceCells;
@@ -304,11 +477,22 @@ public:
     // Effects (Effects.cpp)
     // ============================================================================================
 
+    /// Plays effect number `effect` on (or over) `host`.
+    void AddSpineEff(GameCoin* host, int effect);
+    /// The next free effect piece (never null once the board is built).
+    GameCoin* getNewEffCoin();
+    GameCoin* getEffCoinByIndex(int index, int code) const;
+    /// An effect piece is visible and converging (a butterfly in flight).
+    bool isThereFly() const;
+    bool isThereFlyCoinOne(int column) const;
+
     int effCoinCursor = 0;
 
     // ============================================================================================
     // Colour bomb (ColourBomb.cpp)
     // ============================================================================================
+
+    void action_1341(float dt);
 
     int colorBombCell = -1;
     int colorBombPartner = -1;
@@ -323,6 +507,9 @@ public:
     // Score (Score.cpp)
     // ============================================================================================
 
+    /// Shows `points` rising from `piece`, adds them to the score, moves the star bar.
+    void AddMark(GameCoin* piece, int points);
+
     int markLabelCursor = 0;
     std::array<int, 3> starShown{};
 
@@ -330,9 +517,75 @@ public:
     // Blockers (Blockers.cpp)
     // ============================================================================================
 
+    /// Queries; they change nothing. Position in glassList / greaseList of the cell's glass /
+    /// grease, or -1.
+    int isCheckinGlass(int cell) const;
+    int isThereGrease(int cell) const;
+    bool isThereSnow(int cell) const;
+    bool isThereWhiteStone(int cell) const;
+    /// A cell above `cell` in its column holds a resting cream.
+    bool isThereTopCream(int cell) const;
+    /// kind 1601: the cell has a cake; kind 1505: an ice cake has its top-left corner there.
+    bool isThereCheck_botCake(int kind, int cell) const;
+    /// The ice-cake goal is open and an ice cake covers the cell, which still has snow.
+    bool isThereCheckCoin_IceCakebyTar(int cell) const;
+    /// Position in goalNodes of the first goal of `kind` if it is open, else -1.
+    int getTarIndex(int kind) const;
+    /// The current run (selectList) has two or more pieces, one of them on a white stone.
+    bool checkWhiteBotStone() const;
+    /// `cells` holds three or more cells, one of them with a white stone.
+    bool checkWhiteBotStonebyAct(const std::vector<int>& cells) const;
+    /// The cells an ice cake of `code` with its top-left corner on `cell` covers, clipped to the
+    /// board.
+    std::vector<int> iceCakeCells(int code, int cell) const;
+
+    /// Neighbour damage of clearing `coin` (only its cell is read): strawberries, devils, cats,
+    /// roasters and grease / glass / glass babies around it, left, right, up, down; the snow on
+    /// its own cell.
+    void isThereNeiCheckCoin_strawberry(GameCoin* coin);
+    void isThereNeiCheckCoin_glass(GameCoin* coin);
+    void isThereNeiCheckCoin_glassbaby(GameCoin* coin);
+    void isThereNeiCheckCoin_botsnow(GameCoin* coin);
+
+    /// Glass goes down one strength (with its cracking effect when `crack`); 1608 is removed.
+    void lowerGlass(GameCoin* glass, bool crack);
+    /// Grease at position `pos` of greaseList is hit: 1616 becomes 1615 (effect on `boardCoin`),
+    /// 1615 is credited and removed.
+    void hitGrease(int pos, GameCoin* boardCoin);
+
+    /// Frees every ice cake without snow under it (`cell` is not read).
+    void isThereCheckCoin_IceCake(int cell);
+    /// Flies a cake step (the cake coin or an effect piece) to the goal at `goalIndex`.
+    void workBotCoin_cake(GameCoin* coin, int goalIndex);
+    /// Credits a cream standing on its column's bottom exit without a mouse.
+    void WorkCreamComp(GameCoin* coin);
+    /// Paints `cell` with a white stone while that goal is open.
+    void procWhiteBot(int cell);
+    /// Credits goals whose kind differs from the cleared coin's code (cat, monkey, glass baby,
+    /// roaster, stripes, area bombs).
+    void callDifferentTar(GameCoin* coin);
+    /// The credit of one strawberry step (1143-1145).
+    void call11431145Tar(GameCoin* coin);
+    /// The credit of a removed grease.
+    void toTarget_Grease(int cell);
+    /// An effect piece dressed as `code` starts at `from` and flies to the goal at `goalIndex`.
+    void flyGoalCredit(int code, const pe::Vec2& from, int goalIndex);
+
     // ============================================================================================
     // Spreading (Spreading.cpp)
     // ============================================================================================
+
+    void procforGreenDevil();
+    void resetState_OnOff();
+    void initState_OnOff();
+    void procforGrease();
+    bool workforBubbleTarArry();
+    void createBubbleTarArry();
+    bool workforMonkeyTarArry();
+    void createMonkeyTarArry();
+    void workforBubbleCreamTarArry();
+    void workBubbleTartoTar(int cell);
+    bool isThereAllBubbleSelet() const;
 
     bool greenDevilDone = false;
     float greaseTouched = 0.f;  // non-zero: a grease coin was hit this turn
@@ -342,12 +595,16 @@ public:
     // Belts (Belts.cpp)
     // ============================================================================================
 
+    void workforVelt();
+
     // ============================================================================================
     // Boosters (Boosters.cpp)
     // ============================================================================================
 
     /// A booster button was clicked (type 0..2).
     void onBoosterButton(int type);
+    /// Applies an armed booster to touchedCell.
+    void checkAddActWork();
 
     int armedBooster = -1;              // BoosterType or -1
     pe::Node* boosterMask = nullptr;    // the mask layer while shown (child of the scene)

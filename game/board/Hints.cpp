@@ -1,0 +1,311 @@
+// Hints: the search for a possible move, the hint that bounces it, and the reshuffle of a board
+// without a move.
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/scene/Action.h"
+#include "game/board/GameScene.h"
+
+namespace {
+
+constexpr int kResting = 0;
+constexpr int kEmpty = 1;
+constexpr int kColourBomb = 1341;
+
+// Results of the move test beyond checkinOtherPlace's: a special piece swapped with the
+// neighbour above, below, left or right.
+constexpr int kSpecialUp = 12;
+constexpr int kSpecialDown = 13;
+constexpr int kSpecialLeft = 14;
+constexpr int kSpecialRight = 15;
+
+constexpr float kBounceStep = 0.5f;
+constexpr float kBounceHeight = 10.f;
+constexpr int kBounceMoves = 6;
+
+constexpr float kJitterTime = 0.05f;
+constexpr float kFinalShakeTime = 0.25f;
+constexpr int kJitters = 6;
+constexpr int kJitterRange = 15;
+constexpr int kFirstFinalRange = 45;
+constexpr int kSecondFinalRange = 115;
+constexpr float kExchangeDelay = 1.15f;
+constexpr float kShuffleEndDelay = 1.35f;
+constexpr float kExchangeTime = 0.15f;
+constexpr int kExchangeZ = 10;
+
+bool isCream(int code) { return code >= 1501 && code <= 1504; }
+bool isChained(int code) { return code >= 1201 && code <= 1206; }
+
+/// Codes that never move in a swap.
+bool isUnswappable(int code) {
+    return code == 0 || code == 1161 || code == 1122 || code == 1121 || (code >= 1911 && code <= 1913) ||
+           code == 1951 || code == 1952 || (code >= 1142 && code <= 1145) || isChained(code) || isCream(code);
+}
+
+/// (rand() mod range) with a random sign.
+float signedRandom(int range) {
+    const int magnitude = std::rand() % range;
+    return static_cast<float>(std::rand() % 2 == 0 ? magnitude : -magnitude);
+}
+
+pe::Vec2 randomOffset(int range) {
+    const float dx = signedRandom(range);
+    const float dy = signedRandom(range);
+    return {dx, dy};
+}
+
+}  // namespace
+
+bool GameScene::possibleMoving(int cell) {
+    const GameCoin* piece = getCoinById(cell);
+    return !isUnswappable(piece->getType()) && isThereGrease(cell) == -1 && isCheckinGlass(cell) == -1 &&
+           piece->getState() != kEmpty;
+}
+
+int GameScene::getHinfInfo(int code, int cell, int /*flag*/) {
+    runUp.clear();
+    runDown.clear();
+    runLeft.clear();
+    runRight.clear();
+    const int colour = remarkType(code);
+    if (isCream(colour)) return 0;
+
+    // The arm rule of the move test: the colour, resting, nothing over it (visibility is not
+    // tested here).
+    const auto joins = [&](int other) {
+        const GameCoin* piece = getCoinById(other);
+        return remarkType(piece->getType()) == colour && piece->getState() == kResting &&
+               isCheckinGlass(other) == -1 && isThereGrease(other) == -1;
+    };
+    const int w = boardWidth;
+    const int row = cell / w;
+    const int column = cell % w;
+    for (int r = row - 1; r >= 0 && joins(r * w + column); --r) runUp.push_back(r * w + column);
+    for (int r = row + 1; r < boardHeight && joins(r * w + column); ++r) runDown.push_back(r * w + column);
+    for (int c = column - 1; c >= 0 && joins(row * w + c); --c) runLeft.push_back(row * w + c);
+    for (int c = column + 1; c < w && joins(row * w + c); ++c) runRight.push_back(row * w + c);
+
+    const int v = static_cast<int>(runUp.size() + runDown.size());
+    const int h = static_cast<int>(runLeft.size() + runRight.size());
+    if (v > 3) return 10;
+    if (h == 4) return 11;
+    if (v != 0 && v + h == 4) return 9;
+
+    // Squares: the diagonal piece must carry the colour's own code (chained and special pieces
+    // do not complete one), rest and have no glass over it.
+    const auto squares = [&](int diagonal) {
+        const GameCoin* piece = getCoinById(diagonal);
+        return piece->getType() == colour && piece->getState() == kResting && isCheckinGlass(diagonal) == -1;
+    };
+    if (!runLeft.empty() && !runUp.empty() && squares(cell - w - 1)) return 5;
+    if (!runRight.empty() && !runUp.empty() && squares(cell - w + 1)) return 6;
+    if (!runLeft.empty() && !runDown.empty() && squares(cell + w - 1)) return 7;
+    if (!runRight.empty() && !runDown.empty() && squares(cell + w + 1)) return 8;
+
+    if (v == 3) return 3;
+    if (h == 3) return 4;
+    if (v == 2) return 1;
+    if (h == 2) return 2;
+    return 0;
+}
+
+bool GameScene::workforHint(bool show) {
+    hintCells.clear();
+    const int w = boardWidth;
+
+    int moveCell = -1;  // the piece to move
+    int landing = -1;   // where it lands, for the shapes of a swap
+    int result = 0;
+    for (int row = boardHeight - 1; row >= 0 && result == 0; --row) {
+        for (int column = 0; column < w && result == 0; ++column) {
+            const int x = row * w + column;
+            GameCoin* piece = getCoinById(x);
+            if (!possibleMoving(x) || piece->getState() != kResting) continue;
+
+            // Swaps with the neighbour left, right, up, down: the moved piece tested at its new
+            // place, the board put back at once.
+            const int swaps[4] = {column > 0 ? x - 1 : -1, column < w - 1 ? x + 1 : -1, row > 0 ? x - w : -1,
+                                  row < boardHeight - 1 ? x + w : -1};
+            for (const int n : swaps) {
+                if (n < 0 || !possibleMoving(n)) continue;
+                coinList.swapElements(static_cast<std::size_t>(x), static_cast<std::size_t>(n));
+                result = getHinfInfo(getCoinById(n)->getType(), n, 1);
+                coinList.swapElements(static_cast<std::size_t>(x), static_cast<std::size_t>(n));
+                if (result > 0) {
+                    landing = n;
+                    break;
+                }
+            }
+
+            // A colour bomb beside any resting piece, or two special pieces side by side.
+            const int kind = getStateforAct(piece);
+            if (result == 0 && kind >= 2 && kind <= 6 && possibleMoving_black(x)) {
+                const int neighbours[4] = {row > 0 ? x - w : -1, row < boardHeight - 1 ? x + w : -1,
+                                           column > 0 ? x - 1 : -1, column < w - 1 ? x + 1 : -1};
+                constexpr int kResults[4] = {kSpecialUp, kSpecialDown, kSpecialLeft, kSpecialRight};
+                const auto bombPartner = [&](int n) {
+                    const GameCoin* other = getCoinById(n);
+                    return other->getState() == kResting && other->getType() != 0 && !isCream(other->getType());
+                };
+                const auto specialPartner = [&](int n) {
+                    const GameCoin* other = getCoinById(n);
+                    const int otherKind = getStateforAct(other);
+                    return other->getState() == kResting && otherKind >= 2 && otherKind <= 6 &&
+                           possibleMoving_black(n);
+                };
+                if (piece->getType() == kColourBomb)
+                    for (int k = 0; k < 4 && result == 0; ++k)
+                        if (neighbours[k] >= 0 && bombPartner(neighbours[k])) result = kResults[k];
+                for (int k = 0; k < 4 && result == 0; ++k)
+                    if (neighbours[k] >= 0 && specialPartner(neighbours[k])) result = kResults[k];
+            }
+            if (result > 0) moveCell = x;
+        }
+    }
+    if (result == 0) return false;
+    if (!show) return true;
+
+    const auto append = [this](const std::vector<int>& cells) {
+        hintCells.insert(hintCells.end(), cells.begin(), cells.end());
+    };
+    hintCells.push_back(moveCell);
+    switch (result) {
+    case 1:
+    case 3:
+    case 10:
+        append(runUp);
+        append(runDown);
+        break;
+    case 2:
+    case 4:
+    case 11:
+        append(runLeft);
+        append(runRight);
+        break;
+    case 5:
+        hintCells.push_back(landing - w - 1);
+        append(runLeft);
+        append(runUp);
+        break;
+    case 6:
+        hintCells.push_back(landing - w + 1);
+        append(runRight);
+        append(runUp);
+        break;
+    case 7:
+        hintCells.push_back(landing + w - 1);
+        append(runLeft);
+        append(runDown);
+        break;
+    case 8:
+        hintCells.push_back(landing + w + 1);
+        append(runRight);
+        append(runDown);
+        break;
+    case 9:
+        append(runUp);
+        append(runDown);
+        append(runLeft);
+        append(runRight);
+        break;
+    case kSpecialUp: hintCells.push_back(moveCell - w); break;
+    case kSpecialDown: hintCells.push_back(moveCell + w); break;
+    case kSpecialLeft: hintCells.push_back(moveCell - 1); break;
+    case kSpecialRight: hintCells.push_back(moveCell + 1); break;
+    default: break;
+    }
+
+    if (effectRunning) return true;
+    for (const int cell : hintCells) {
+        GameCoin* piece = getCoinById(cell);
+        if (isChained(piece->getType())) continue;  // a chained piece does not bounce
+        piece->setTag(kHintTag);
+        std::vector<pe::FiniteTimeAction*> bounce;
+        for (int k = 0; k < kBounceMoves; ++k)
+            bounce.push_back(pe::MoveBy::create(kBounceStep, pe::Vec2(0.f, k % 2 == 0 ? kBounceHeight : -kBounceHeight)));
+        bounce.push_back(pe::CallFunc::create([this, piece] { HintMoveDone(piece); }));
+        piece->runAction(pe::Sequence::create(bounce));
+    }
+    return true;
+}
+
+void GameScene::stopHint() {
+    for (const int cell : hintCells) {
+        if (cell < 0 || static_cast<std::size_t>(cell) >= coinList.size()) continue;
+        GameCoin* piece = getCoinById(cell);
+        piece->stopAllActions();
+        piece->setPosition(getCoinPos(cell));
+        if (piece->getTag() == kHintTag) piece->setTag(-1);
+    }
+}
+
+void GameScene::HintMoveDone(GameCoin* piece) {
+    piece->setTag(-1);
+    hintIdleTime = 0.f;
+}
+
+void GameScene::workforHintNewly() {
+    shuffleFirst.clear();
+    shuffleSecond.clear();
+
+    std::vector<int> candidates;
+    for (int cell = 0; cell < static_cast<int>(coinList.size()); ++cell) {
+        const GameCoin* piece = getCoinById(cell);
+        const int kind = getStateforAct(piece);
+        if (possibleMoving_black(cell) && kind >= 1 && kind <= 6 && piece->getState() == kResting)
+            candidates.push_back(cell);
+    }
+    for (int i = 0; !candidates.empty(); ++i) {
+        const std::size_t pick = static_cast<std::size_t>(std::rand()) % candidates.size();
+        (i % 2 == 0 ? shuffleFirst : shuffleSecond).push_back(candidates[pick]);
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+
+    // The shake: six quick jitters (pauses after all but the third), then a slower move off the
+    // cell, 1.1 s in all. A candidate without a partner keeps still.
+    const std::size_t pairs = std::min(shuffleFirst.size(), shuffleSecond.size());
+    const auto shake = [this](int cell, int finalRange) {
+        std::vector<pe::FiniteTimeAction*> steps;
+        for (int k = 1; k <= kJitters; ++k) {
+            const pe::Vec2 offset = randomOffset(kJitterRange);
+            steps.push_back(pe::MoveBy::create(kJitterTime, offset));
+            steps.push_back(pe::MoveBy::create(kJitterTime, pe::Vec2(-offset.x, -offset.y)));
+            if (k != 3) steps.push_back(pe::DelayTime::create(kJitterTime));
+        }
+        steps.push_back(pe::MoveBy::create(kFinalShakeTime, randomOffset(finalRange)));
+        getCoinById(cell)->runAction(pe::Sequence::create(steps));
+    };
+    for (std::size_t i = 0; i < pairs; ++i) shake(shuffleFirst[i], kFirstFinalRange);
+    for (std::size_t i = 0; i < pairs; ++i) shake(shuffleSecond[i], kSecondFinalRange);
+
+    scheduleOnce([this](float dt) { changeCoinforHint(dt); }, kExchangeDelay, "changeCoinforHint");
+    scheduleOnce([this](float dt) { changeCoinforHintDone(dt); }, kShuffleEndDelay, "changeCoinforHintDone");
+}
+
+void GameScene::changeCoinforHint(float /*dt*/) {
+    const std::size_t pairs = std::min(shuffleFirst.size(), shuffleSecond.size());
+    const auto cells = static_cast<int>(coinList.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const int a = shuffleFirst[i];
+        const int b = shuffleSecond[i];
+        if (a < 0 || b < 0 || a >= cells || b >= cells) continue;
+        GameCoin* pieceA = getCoinById(a);
+        GameCoin* pieceB = getCoinById(b);
+        pieceB->setPosition(getCoinPos(a));
+        coinList.swapElements(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+        pieceA->setIndex(b);
+        pieceB->setIndex(a);
+        pieceA->setLocalZOrder(kExchangeZ);
+        pieceB->setLocalZOrder(kExchangeZ);
+        pieceA->stopAllActions();
+        pieceA->runAction(pe::MoveTo::create(kExchangeTime, getCoinPos(b)));
+    }
+}
+
+void GameScene::changeCoinforHintDone(float /*dt*/) {
+    shuffling = false;
+    reshuffleDone = true;
+}
