@@ -2,3 +2,6 @@
 #include "game/board/GameScene.h"
 
 void GameScene::onBoosterButton(int) {}
+
+// Filled in with the boosters: nothing is armed until then.
+void GameScene::checkAddActWork() {}

@@ -1,5 +1,50 @@
-// Matching: colours of codes, run detection, match records and the cascade search.
+// Matching: colours of codes, run detection around a cell with its decision table, match records
+// for special pieces, and the cascade search of the whole board.
+#include <algorithm>
+
 #include "game/board/GameScene.h"
+
+namespace {
+
+constexpr int kColourBomb = 1341;
+constexpr int kCat = 1121;
+constexpr int kSwapContext = 705;
+
+bool inRange(int code, int first, int last) { return code >= first && code <= last; }
+
+/// Colours that never start a match: the colour bomb, the cat and cream.
+bool neverMatches(int colour) { return colour == kColourBomb || colour == kCat || inRange(colour, 1501, 1504); }
+
+/// Piece codes the cascade search never examines: holes and blockers.
+bool skippedByCascade(int code) {
+    return code == 0 || code == 1161 || code == 1951 || code == 1952 || code == 1122 || code == kCat ||
+           inRange(code, 1911, 1913) || inRange(code, 1142, 1145) || inRange(code, 1201, 1206) ||
+           inRange(code, 1501, 1504);
+}
+
+/// What checkinOtherPlace found.
+enum Shape : int {
+    None = 0,
+    PlainVertical = 1,
+    PlainHorizontal = 2,
+    FourVertical = 3,
+    FourHorizontal = 4,
+    SquareUpLeft = 5,
+    SquareUpRight = 6,
+    SquareDownLeft = 7,
+    SquareDownRight = 8,
+    LOrT = 9,
+    FiveVertical = 10,
+    FiveHorizontal = 11,
+};
+
+// calcpart shapes.
+constexpr int kSelectOnly = 0;
+constexpr int kLineOfFour = 1;
+constexpr int kLOrT = 6;
+constexpr int kLineOfFive = 7;
+
+}  // namespace
 
 int GameScene::remarkType(int code) {
     struct Band {
@@ -13,4 +58,245 @@ int GameScene::remarkType(int code) {
     for (const Band& band : kBands)
         if (code >= band.first && code <= band.last) return code - band.offset;
     return code;
+}
+
+bool GameScene::isRunCell(int cell, int colour) const {
+    const GameCoin* piece = getCoinById(cell);
+    return remarkType(piece->getType()) == colour && piece->getState() == 0 && piece->isVisible() &&
+           isCheckinGlass(cell) == -1 && isThereGrease(cell) == -1;
+}
+
+int GameScene::VChain(int cell) const {
+    const int colour = remarkType(getCoinById(cell)->getType());
+    if (neverMatches(colour)) return 0;
+    const int cells = boardWidth * boardHeight;
+    int count = 0;
+    for (int j = cell - boardWidth; j >= 0 && isRunCell(j, colour); j -= boardWidth) ++count;
+    for (int j = cell + boardWidth; j < cells && isRunCell(j, colour); j += boardWidth) ++count;
+    return count;
+}
+
+int GameScene::HChain(int cell) const {
+    const int colour = remarkType(getCoinById(cell)->getType());
+    if (neverMatches(colour)) return 0;
+    const int rowStart = cell - cell % boardWidth, rowEnd = rowStart + boardWidth;
+    int count = 0;
+    for (int j = cell - 1; j >= rowStart && isRunCell(j, colour); --j) ++count;
+    for (int j = cell + 1; j < rowEnd && isRunCell(j, colour); ++j) ++count;
+    return count;
+}
+
+int GameScene::checkinOtherPlace(int code, int cell, int context) {
+    runUp.clear();
+    runDown.clear();
+    runLeft.clear();
+    runRight.clear();
+    const int cells = boardWidth * boardHeight;
+    if (cell < 0 || cell >= cells) return None;
+    const int colour = remarkType(code);
+    if (neverMatches(colour)) return None;
+
+    const int w = boardWidth;
+    const int row = cell / w, column = cell % w;
+    if (row > 0)
+        for (int j = cell - w; j >= 0 && isRunCell(j, colour); j -= w) runUp.push_back(j);
+    if (row < boardHeight - 1)
+        for (int j = cell + w; j < cells && isRunCell(j, colour); j += w) runDown.push_back(j);
+    if (column > 0)
+        for (int j = cell - 1; j >= cell - column && isRunCell(j, colour); --j) runLeft.push_back(j);
+    if (column < w - 1)
+        for (int j = cell + 1; j < cell - column + w && isRunCell(j, colour); ++j) runRight.push_back(j);
+
+    const auto V = runUp.size() + runDown.size();
+    const auto H = runLeft.size() + runRight.size();
+    GameCoin* centrePiece = getCoinById(cell);
+    const pe::Vec2 centre = centrePiece->getPosition();
+
+    // A diagonal neighbour completes a square when it has the colour, rests and has no glass.
+    auto diagonalMatches = [&](int rowStep, int columnStep) {
+        const int r = row + rowStep, c = column + columnStep;
+        if (r < 0 || r >= boardHeight || c < 0 || c >= w) return -1;
+        const int j = r * w + c;
+        const GameCoin* piece = getCoinById(j);
+        const bool matches =
+            remarkType(piece->getType()) == colour && piece->getState() == 0 && isCheckinGlass(j) == -1;
+        return matches ? j : -1;
+    };
+
+    enum class Act { None, Plain, Line, LOrT, Square };
+    Act act = Act::None;
+    int result = None, param = 0, lineShape = 0, newCode = 0, diagonal = -1;
+
+    if (V > 3) {
+        act = Act::Line, result = FiveVertical, param = 0, lineShape = kLineOfFive, newCode = kColourBomb;
+    } else if (H > 3) {
+        act = Act::Line, result = FiveHorizontal, param = 1, lineShape = kLineOfFive, newCode = kColourBomb;
+    } else if (V == 3) {
+        if (runLeft.size() != 2 && runRight.size() != 2)
+            act = Act::Line, result = FourVertical, param = 0, lineShape = kLineOfFour, newCode = colour + 200;
+        else
+            act = Act::LOrT, result = LOrT;
+    } else if (H == 3) {
+        if (runUp.size() != 2 && runDown.size() != 2)
+            act = Act::Line, result = FourHorizontal, param = 1, lineShape = kLineOfFour, newCode = colour + 210;
+        else
+            act = Act::LOrT, result = LOrT;
+    } else if (V == 2 && H == 2) {
+        act = Act::LOrT, result = LOrT;
+    } else {
+        // The corner rows: a pair of arms, each with an L or T or a square through the diagonal.
+        struct Corner {
+            const std::vector<int>* vertical;
+            const std::vector<int>* horizontal;
+            int rowStep, columnStep, square;
+        };
+        const Corner corners[] = {
+            {&runUp, &runLeft, -1, -1, SquareUpLeft},
+            {&runUp, &runRight, -1, 1, SquareUpRight},
+            {&runDown, &runLeft, 1, -1, SquareDownLeft},
+            {&runDown, &runRight, 1, 1, SquareDownRight},
+        };
+        for (const Corner& corner : corners) {
+            if (corner.vertical->empty() || corner.horizontal->empty()) continue;
+            if (corner.vertical->size() == 2 && corner.horizontal->size() == 2) {
+                act = Act::LOrT, result = LOrT;
+                break;
+            }
+            if (const int j = diagonalMatches(corner.rowStep, corner.columnStep); j >= 0) {
+                act = Act::Square, result = corner.square, diagonal = j;
+                break;
+            }
+        }
+        if (act == Act::None && V == 2) {
+            const bool longArm = runUp.size() == 2 || runDown.size() == 2;
+            const bool across = runLeft.size() == 2 || runRight.size() == 2 || (runLeft.size() == 1 && runRight.size() == 1);
+            if (longArm && across) act = Act::LOrT, result = LOrT;
+            else act = Act::Plain, result = PlainVertical, param = 0;
+        } else if (act == Act::None && H == 2) {
+            const bool longArm = runLeft.size() == 2 || runRight.size() == 2;
+            const bool across = runUp.size() == 2 || runDown.size() == 2 || (runUp.size() == 1 && runDown.size() == 1);
+            if (longArm && across) act = Act::LOrT, result = LOrT;
+            else act = Act::Plain, result = PlainHorizontal, param = 1;
+        }
+    }
+
+    switch (act) {
+    case Act::None:
+        break;
+    case Act::Plain:
+        calcpart(param, pe::Vec2(-1.f, -1.f), kSelectOnly, nullptr, 0, context);
+        addSelectCoins(cell);
+        clearSelectCoin();
+        break;
+    case Act::Line:
+        calcpart(param, centre, lineShape, centrePiece, newCode, context);
+        break;
+    case Act::LOrT:
+        calcpart(0, centre, kLOrT, centrePiece, colour + 220, context);
+        break;
+    case Act::Square:
+        calcpart(diagonal, centre, result - SquareUpLeft + 2, centrePiece, colour + 230, context);
+        break;
+    }
+    return result;
+}
+
+int GameScene::checkinOtherPlaceTwoAct(int code, int cell, int, int, int) {
+    return checkinOtherPlace(code, cell, kSwapContext);
+}
+
+void GameScene::calcpart(int param, const pe::Vec2& centrePos, int shape, GameCoin* centrePiece, int newCode,
+                         int context) {
+    auto take = [](std::vector<int>& arm, std::vector<int>& into) {
+        into.insert(into.end(), arm.begin(), arm.end());
+        arm.clear();
+    };
+    std::vector<int> cells;
+    if (shape == kSelectOnly) {
+        take(param == 0 ? runUp : runLeft, cells);
+        take(param == 0 ? runDown : runRight, cells);
+        for (const int cell : cells) addSelectCoins(cell);
+        return;
+    }
+    if (!centrePiece) return;
+    if (shape == kLineOfFour || shape == kLineOfFive) {
+        take(param == 0 ? runUp : runLeft, cells);
+        take(param == 0 ? runDown : runRight, cells);
+    } else {
+        take(runUp, cells);
+        take(runDown, cells);
+        take(runLeft, cells);
+        take(runRight, cells);
+        if (shape >= 2 && shape <= 5) cells.push_back(param);
+    }
+
+    actCounters.push_back(static_cast<int>(cells.size()) + 1);
+    const int record = static_cast<int>(actCounters.size());
+    const int centre = centrePiece->getIndex();
+    for (const int cell : cells) addSelectCoinsAct(cell, centrePos, centrePiece, newCode, 0, record);
+    addSelectCoinsAct(centre, centrePos, centrePiece, newCode, 1, record);
+
+    std::vector<int> entry = cells;
+    entry.push_back(centre);
+    int whiteStone = checkWhiteBotStonebyAct(entry) ? 1 : 0;
+    if (context == kSwapContext) whiteStone += kSwapContext;
+    entry.push_back(whiteStone);
+    entry.push_back(newCode);
+    actRecords.push_back(std::move(entry));
+}
+
+bool GameScene::isInMatchRecord(int cell) const {
+    for (const std::vector<int>& record : actRecords) {
+        // The matched cells and the centre: everything but the white-stone flag and the code.
+        const auto cells = record.size() >= 2 ? record.size() - 2 : 0;
+        for (std::size_t k = 0; k < cells; ++k)
+            if (record[k] == cell) return true;
+    }
+    return false;
+}
+
+void GameScene::checkSameProc() {
+    const int cells = boardWidth * boardHeight;
+    crossMarks.assign(static_cast<std::size_t>(cells), 0);
+    for (int cell = 0; cell < cells; ++cell) {
+        const GameCoin* piece = getCoinById(cell);
+        if (skippedByCascade(piece->getType()) || isThereGrease(cell) != -1 || isCheckinGlass(cell) != -1 ||
+            !piece->isVisible())
+            continue;
+        int& mark = crossMarks[static_cast<std::size_t>(cell)];
+        if (VChain(cell) > 1) ++mark;
+        if (HChain(cell) > 1) ++mark;
+        if (mark == 1 && checkButterfly(cell)) mark = 2;
+    }
+    crossCells.clear();
+    for (int cell = 0; cell < cells; ++cell)
+        if (crossMarks[static_cast<std::size_t>(cell)] == 2) crossCells.push_back(cell);
+}
+
+void GameScene::checkDelCoinAll_2(float) {
+    cascadeCheckRunning = true;
+    actCounters.clear();
+    actRecords.clear();
+    checkSameProc();
+
+    auto eligible = [this](int cell) {
+        const GameCoin* piece = getCoinById(cell);
+        return !skippedByCascade(piece->getType()) && isThereGrease(cell) == -1 && isCheckinGlass(cell) == -1 &&
+               piece->isVisible() && piece->getState() == 0 && !isInMatchRecord(cell);
+    };
+    int found = 0;
+    auto examine = [&](int cell) {
+        if (eligible(cell) && checkinOtherPlace(getCoinById(cell)->getType(), cell, 1) > 0) ++found;
+    };
+
+    // Crossing cells first, then bottom-up and left to right: the tie-break between overlapping
+    // matches.
+    const std::vector<int> crossing = crossCells;
+    crossCells.clear();
+    for (const int cell : crossing) examine(cell);
+    for (int row = boardHeight - 1; row >= 0; --row)
+        for (int column = 0; column < boardWidth; ++column) examine(row * boardWidth + column);
+
+    cascadeMatchCount = found;
+    cascadeCheckRunning = false;
 }

@@ -1,0 +1,191 @@
+// Effects: the catalogue of skeletal effects by number, where each one is shown, and the pool of
+// effect pieces that carry the effects and flights which must not move with a board piece.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "game/board/GameScene.h"
+
+namespace {
+
+/// Where an effect is shown.
+enum class Placement {
+    Pooled,  // on a fresh effect piece at the host's position
+    Host,    // as a child of the host
+    Notice,  // on moveNoticeCoin, whatever the host
+};
+
+/// How the folder is chosen on each call.
+enum class Variants {
+    None,
+    Json,   // folder + "/json/json_N", N = 1..3 at random
+    Sugar,  // "anieff/sugar_effect/sugar_effect_N", N = 1..3 at random
+};
+
+struct EffectEntry {
+    int effect;
+    const char* folder;
+    Variants variants;
+    Placement placement;
+    int z;          // z-order given to the piece carrying the animation
+    bool loop;      // restarted with loop on after its first start
+    bool blankHost; // the host's own picture is blanked (code 0) first
+};
+
+constexpr int kPooledZ = 40;
+constexpr int kGlowZ = 30;
+constexpr int kButterflyZ = 45;
+constexpr int kColourBombGlowZ = 50;
+constexpr int kColourBomb = 1341;
+constexpr int kBusy = 3;
+constexpr int kConverging = 4;
+constexpr int kColourBombGlow = 12;
+
+constexpr EffectEntry kCatalogue[] = {
+    {0, "anieff/sugar_effect", Variants::Sugar, Placement::Pooled, kPooledZ, false, false},
+    {1, "anieff/arrow/h_arrow", Variants::None, Placement::Pooled, kPooledZ, false, false},
+    {2, "anieff/arrow/v_arrow", Variants::None, Placement::Pooled, kPooledZ, false, false},
+    {3, "anieff/arrow/arrow_arrow", Variants::None, Placement::Pooled, kPooledZ, false, false},
+    {4, "anieff/bomb", Variants::None, Placement::Pooled, kPooledZ, false, false},
+    {5, "anieff/bomb-arrow", Variants::None, Placement::Pooled, kPooledZ, false, false},
+    {6, "anieff/butterfly/red_butterfly", Variants::None, Placement::Host, kButterflyZ, true, true},
+    {7, "anieff/butterfly/orange_butterfly", Variants::None, Placement::Host, kButterflyZ, true, true},
+    {8, "anieff/butterfly/green_butterfly", Variants::None, Placement::Host, kButterflyZ, true, true},
+    {9, "anieff/butterfly/blue_butterfly", Variants::None, Placement::Host, kButterflyZ, true, true},
+    {10, "anieff/butterfly/purple_butterfly", Variants::None, Placement::Host, kButterflyZ, true, true},
+    {11, "anieff/butterfly/blue_butterfly", Variants::None, Placement::Host, kButterflyZ, true, true},
+    {12, "anieff/circle", Variants::None, Placement::Pooled, kColourBombGlowZ, false, false},
+    {16, "anieff/cracking_of_cake", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {17, "anieff/cracking_of_cat", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {18, "anieff/cracking_of_chain", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {19, "anieff/cracking_of_devil", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {20, "anieff/cracking_of_glass", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {21, "anieff/cracking_of_roaster", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {22, "anieff/cracking_of_snow", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {23, "anieff/action_creating&bonus/json", Variants::None, Placement::Pooled, kPooledZ, false, false},
+    {24, "anieff/action_of_arrow/json", Variants::None, Placement::Pooled, kPooledZ, false, false},
+    {25, "anieff/butterfly_end/json", Variants::None, Placement::Pooled, kPooledZ, false, false},
+    {26, "anieff/bomb_continuing_2/json", Variants::None, Placement::Host, kGlowZ, true, false},
+    {27, "anieff/circle_continuing/json", Variants::None, Placement::Host, kGlowZ, true, false},
+    {28, "anieff/cracking_of_yellow_liq", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {29, "anieff/cracking_of_red_liq", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {30, "anieff/cracking_of_bubble", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {31, "anieff/h_arrow_end", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {32, "anieff/v_arrow_end", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {33, "anieff/circle_end/json", Variants::None, Placement::Host, kGlowZ, true, false},
+    {34, "anieff/butterfly/color_butterfly", Variants::None, Placement::Host, kButterflyZ, true, true},
+    {35, "anieff/cracking_of_strawberry", Variants::Json, Placement::Pooled, kPooledZ, false, false},
+    {37, "anieff/two_circle/json", Variants::None, Placement::Pooled, kPooledZ, false, false},
+    {100, "anieff/hammer/json", Variants::None, Placement::Host, kPooledZ, false, true},
+    {101, "anieff/5th_round_notification/json", Variants::None, Placement::Notice, kPooledZ, false, false},
+};
+
+const EffectEntry* findEffect(int effect) {
+    for (const EffectEntry& entry : kCatalogue)
+        if (entry.effect == effect) return &entry;
+    return nullptr;
+}
+
+/// The folder of one showing of `entry`, with its variant drawn now.
+std::string effectFolder(const EffectEntry& entry) {
+    char path[96];
+    switch (entry.variants) {
+    case Variants::Json:
+        std::snprintf(path, sizeof path, "%s/json/json_%d", entry.folder, std::rand() % 3 + 1);
+        return path;
+    case Variants::Sugar:
+        std::snprintf(path, sizeof path, "%s/sugar_effect_%d", entry.folder, std::rand() % 3 + 1);
+        return path;
+    case Variants::None:
+        break;
+    }
+    return entry.folder;
+}
+
+}  // namespace
+
+void GameScene::AddSpineEff(GameCoin* host, int effect) {
+    const EffectEntry* entry = findEffect(effect);
+    if (!entry) return;
+    if (entry->placement != Placement::Notice && !host) return;
+
+    const std::string folder = effectFolder(*entry);
+    mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
+    if (!spine) return;  // the engine has logged the missing file; the game goes on without it
+    spine->setAnimation(1, "animation", false);
+    spine->setPosition(cellSize * 0.5f, cellSize * 0.5f);
+
+    switch (entry->placement) {
+    case Placement::Pooled: {
+        GameCoin* piece = getNewEffCoin();
+        if (!piece) return;
+        piece->removeAllChildrenWithCleanup(true);
+        setNewCoin(piece, 0);
+        piece->setLocalZOrder(entry->z);
+        piece->setPosition(host->getPosition());
+        piece->setVisible(true);
+        piece->addChild(spine);
+        if (effect == kColourBombGlow) {
+            // Registered with the bomb's cell so that the colour bomb finds it again and the pool
+            // does not hand it out while the beams fly.
+            piece->setIndex(host->getIndex());
+            piece->setType(kColourBomb);
+            piece->setState(kBusy);
+        }
+        break;
+    }
+    case Placement::Host:
+        if (entry->blankHost) setNewCoin(host, 0);
+        host->setLocalZOrder(entry->z);
+        host->addChild(spine);
+        break;
+    case Placement::Notice:
+        if (!moveNoticeCoin) return;
+        moveNoticeCoin->setLocalZOrder(entry->z);
+        moveNoticeCoin->addChild(spine);
+        break;
+    }
+    if (entry->loop) spine->setAnimation(1, "animation", true);
+}
+
+GameCoin* GameScene::getNewEffCoin() {
+    const int count = static_cast<int>(effCoinList.size());
+    if (count == 0) return nullptr;
+    // Pieces in state 3 are busy (a goal flight, a beam, a registered glow). When every piece is
+    // busy the next one in turn is reused rather than searching forever.
+    const int start = effCoinCursor;
+    GameCoin* piece = nullptr;
+    for (int tries = 0; tries < count; ++tries) {
+        effCoinCursor = (effCoinCursor + 1) % count;
+        piece = effCoinList[static_cast<std::size_t>(effCoinCursor)];
+        if (piece->getState() != kBusy) break;
+        piece = nullptr;
+    }
+    if (!piece) {
+        effCoinCursor = (start + 1) % count;
+        piece = effCoinList[static_cast<std::size_t>(effCoinCursor)];
+    }
+    piece->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
+    return piece;
+}
+
+GameCoin* GameScene::getEffCoinByIndex(int index, int code) const {
+    for (GameCoin* piece : effCoinList)
+        if (piece->getIndex() == index && piece->getType() == code) return piece;
+    return nullptr;
+}
+
+bool GameScene::isThereFly() const {
+    for (const GameCoin* piece : effCoinList)
+        if (piece->isVisible() && piece->getState() == kConverging) return true;
+    return false;
+}
+
+bool GameScene::isThereFlyCoinOne(int column) const {
+    if (column < 0 || column >= boardWidth) return false;
+    for (int row = 0; row < boardHeight; ++row) {
+        const GameCoin* piece = getCoinById(row * boardWidth + column);
+        if (piece->getState() == kConverging && piece->isVisible()) return true;
+    }
+    return false;
+}

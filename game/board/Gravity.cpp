@@ -1,0 +1,188 @@
+// Gravity: pieces fall straight into the empty cells below them, the top of every column is
+// refilled with new pieces falling in from above the board, and the combination swap move.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Action.h"
+#include "game/board/GameScene.h"
+
+namespace {
+
+constexpr float kFallSpeed = 755.f;  // design units per second
+constexpr float kSlideTime = 0.15f;
+constexpr float kBounce = 12.f;
+constexpr float kSwapTime = 0.15f;
+constexpr float kSwapBounce = 5.f;
+constexpr int kMovingZ = 10;
+constexpr int kSlide = 100;
+constexpr int kColourBomb = 1341;
+constexpr std::size_t kTopHoleFeature = 0;
+
+bool inRange(int code, int first, int last) { return code >= first && code <= last; }
+bool isCream(int code) { return inRange(code, 1501, 1504); }
+
+}  // namespace
+
+void GameScene::moveUpDeadCoin_black(float) {
+    if (dropsInFlight > 0) return;
+    const int w = boardWidth;
+    for (int column = 0; column < w; ++column) {
+        // e: empty cells met; h: holes met after the first empty cell; m: pieces moved since
+        // the counters were last reset.
+        int e = 0, h = 0, m = 0;
+        for (int row = boardHeight - 1; row >= 0; --row) {
+            const int cell = row * w + column;
+            GameCoin* piece = getCoinById(cell);
+            if (piece->getType() == 0) {
+                if (e > 0) ++h;
+                continue;
+            }
+            if (isFixedCell(cell)) e = h = m = 0;
+            const int state = piece->getState();
+            if (state == 1) {
+                ++e;
+                continue;
+            }
+            if (state == 3 || state == 4) break;  // left for a later drop step
+            if (e == 0) continue;
+            const int target = cell + (e + h) * w;
+            if (target >= w * boardHeight || getCoinById(target)->getType() == 0) continue;
+            ++dropsInFlight;
+            changeCoin_black(cell, target, 0);
+            if (++m == e) m = h = 0;  // the pieces above the gap no longer jump the holes
+        }
+    }
+}
+
+void GameScene::changeCoin_black(int cell, int target, int kind) {
+    GameCoin* piece = getCoinById(cell);
+    GameCoin* empty = getCoinById(target);
+    empty->setPosition(piece->getPosition());
+    coinList.swapElements(static_cast<std::size_t>(cell), static_cast<std::size_t>(target));
+    piece->setIndex(target);
+    empty->setIndex(cell);
+    piece->setLocalZOrder(kMovingZ);
+    empty->setLocalZOrder(kMovingZ);
+    moveCoin_black(piece, getCoinPos(target), false, kind);
+}
+
+void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eased, int kind) {
+    piece->setState(3);
+    piece->stopAllActions();
+    auto* done = pe::CallFunc::create([this, piece] { coinMoveDone_black(piece); });
+    if (kind == kSlide) {
+        piece->runAction(pe::Sequence::create(pe::MoveTo::create(kSlideTime, target), done));
+        return;
+    }
+    const pe::Vec2 from = piece->getPosition();
+    const float time = std::hypot(target.x - from.x, target.y - from.y) / kFallSpeed;
+    pe::ActionInterval* fall = pe::MoveTo::create(time, target);
+    if (eased) fall = pe::EaseSineIn::create(fall);
+    piece->runAction(pe::Sequence::create(pe::DelayTime::create(0.f), fall, pe::DelayTime::create(0.04f),
+                                          pe::MoveBy::create(0.1f, pe::Vec2(0.f, kBounce)),
+                                          pe::DelayTime::create(0.03f),
+                                          pe::MoveBy::create(0.1f, pe::Vec2(0.f, -kBounce)), done));
+}
+
+void GameScene::coinMoveDone_black(GameCoin* piece) {
+    piece->stopAllActions();
+    piece->setState(0);
+    // A piece that ends its move on the board shows, even when a long frame carried it past
+    // the top cell before it could be revealed there.
+    if (piece->getType() != 0 && !piece->isVisible()) piece->setVisible(true);
+    if (isCream(piece->getType())) WorkCreamComp(piece);
+    if (dropsInFlight > 0) --dropsInFlight;
+    checkDropforBlackbyOne(piece->getIndex());
+}
+
+void GameScene::addNewCoin_black(float) {
+    newPieceCount.fill(0);
+    holesAbove.fill(0);
+    const int columns = std::min(boardWidth, static_cast<int>(newPieceCount.size()));
+    const bool topHoleCodesOn = levelFeatures.size() > kTopHoleFeature && levelFeatures[kTopHoleFeature] == 1;
+    for (int column = 0; column < columns; ++column) {
+        const auto c = static_cast<std::size_t>(column);
+        for (int row = 0; row < boardHeight; ++row) {
+            GameCoin* piece = getCoinById(row * boardWidth + column);
+            if (piece->getState() == 1) {
+                ++newPieceCount[c];
+                const int topCode = c < topHoleCodes.size() ? topHoleCodes[c] : 0;
+                setNewCoin(piece, topHoleCodesOn && topCode >= 1101 ? topCode : -1);
+                piece->setVisible(false);
+            } else if (piece->getType() == 0) {
+                ++holesAbove[c];
+            } else {
+                break;  // only the top run of empty cells and holes is refilled
+            }
+        }
+    }
+    addNewCoinAction_black();
+}
+
+void GameScene::addNewCoinAction_black() {
+    const int columns = std::min(boardWidth, static_cast<int>(newPieceCount.size()));
+    for (int column = 0; column < columns; ++column) {
+        const auto c = static_cast<std::size_t>(column);
+        const int n = newPieceCount[c];
+        if (n <= 0) continue;
+        const int total = std::min(n + holesAbove[c], boardHeight);
+        const int lowest = (total - 1) * boardWidth + column;
+        const int bottom = c < columnBottomCell.size() ? columnBottomCell[c] : -1;
+        const bool eased = lowest == bottom;  // a column emptied to its bottom accelerates
+        const int top = c < columnTopCell.size() && columnTopCell[c] >= 0 ? columnTopCell[c] : column;
+        const pe::Vec2 entry = getCoinPos(top);
+        int j = 0;
+        for (int row = total - 1; row >= 0; --row) {
+            const int cell = row * boardWidth + column;
+            GameCoin* piece = getCoinById(cell);
+            if (piece->getType() == 0) continue;
+            piece->setPosition(entry.x, entry.y + float((j + 1) * cellSize));
+            moveCoin_black(piece, getCoinPos(cell), eased, 0);
+            ++j;
+        }
+    }
+}
+
+void GameScene::changeCoin(int a, int b, int code) {
+    GameCoin* pieceA = getCoinById(a);
+    GameCoin* pieceB = getCoinById(b);
+    pieceB->setPosition(pieceA->getPosition());
+    coinList.swapElements(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+    pieceA->setIndex(b);
+    pieceB->setIndex(a);
+    pieceA->setLocalZOrder(kMovingZ);
+    pieceB->setLocalZOrder(kMovingZ);
+    const pe::Vec2 target = getCoinPos(b);
+    if (code == kColourBomb || code < 1) moveCoin(pieceA, target, 0, code);
+    else moveCoinbyAct(pieceA, target, 0, code, a, b);
+}
+
+void GameScene::moveCoin(GameCoin* piece, const pe::Vec2& target, int value, int code) {
+    piece->setState(3);
+    piece->stopAllActions();
+    piece->runAction(pe::Sequence::create(
+        pe::MoveTo::create(kSwapTime, target), pe::MoveBy::create(0.1f, pe::Vec2(0.f, kSwapBounce)),
+        pe::MoveBy::create(0.1f, pe::Vec2(0.f, -kSwapBounce)),
+        pe::CallFunc::create([this, piece, value, code] { coinMoveDone(piece, value, code); })));
+}
+
+void GameScene::coinMoveDone(GameCoin* piece, int, int code) {
+    piece->stopAllActions();
+    piece->setState(0);
+    if (isCream(piece->getType())) WorkCreamComp(piece);
+    if (code != kColourBomb) return;
+    const int cells = boardWidth * boardHeight;
+    const int p1 = colorBombCell, p2 = colorBombPartner;
+    if (p1 < 0 || p1 >= cells || p2 < 0 || p2 >= cells) return;
+    checkinOtherPlaceTwoAct(getCoinById(p1)->getType(), p1, 1, p2, kColourBomb);
+    checkinOtherPlaceTwoAct(getCoinById(p2)->getType(), p2, 1, p1, kColourBomb);
+    GameCoin* first = getCoinById(p1);
+    GameCoin* second = getCoinById(p2);
+    if (first->getType() == kColourBomb && second->getType() == kColourBomb) {
+        AddSpineEff(first, 37);
+        scheduleOnce([this](float dt) { action_1341(dt); }, 1.9f, "action_1341");
+    } else {
+        AddSpineEff(first->getType() == kColourBomb ? first : second, 12);
+        scheduleOnce([this](float dt) { action_1341(dt); }, 1.0f, "action_1341");
+    }
+}

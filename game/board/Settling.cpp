@@ -1,0 +1,39 @@
+// Settling: pieces step down into empty cells and slide diagonally into cells that blockers
+// shadow from above, one cell at a time, each step ending in the common end-of-move call-back.
+#include "game/board/GameScene.h"
+
+namespace {
+constexpr int kSlide = 100;
+}  // namespace
+
+bool GameScene::settlePiece(int cell) {
+    const int w = boardWidth;
+    if (cell < 0 || cell >= w * (boardHeight - 1)) return false;  // off the board or the last row
+    const GameCoin* piece = getCoinById(cell);
+    if (isThereGrease(cell) != -1 || !possibleMoving_black(cell) || piece->getState() != 0 || !piece->isVisible())
+        return false;
+    const int column = cell % w;
+    const int below = cell + w;
+    auto empty = [this](int j) { return getCoinById(j)->getState() == 1; };
+    if (empty(below)) {
+        changeCoin_black(cell, below, kSlide);
+        return true;
+    }
+    // Diagonal slides fill only shadowed cells; the left one is preferred.
+    if (column > 0 && empty(below - 1) && isThereUnpossibleMoving_black(below - 1)) {
+        changeCoin_black(cell, below - 1, kSlide);
+        return true;
+    }
+    if (column < w - 1 && empty(below + 1) && isThereUnpossibleMoving_black(below + 1)) {
+        changeCoin_black(cell, below + 1, kSlide);
+        return true;
+    }
+    return false;
+}
+
+void GameScene::checkDropforBlack() {
+    for (int column = 0; column < boardWidth; ++column)
+        for (int row = boardHeight - 2; row >= 0; --row) settlePiece(row * boardWidth + column);
+}
+
+void GameScene::checkDropforBlackbyOne(int cell) { settlePiece(cell); }

@@ -1,0 +1,401 @@
+// Specials: the special kinds, the activation queue and the patterns of stripes and area bombs,
+// gathering a match into a new special piece, and settling a matched selection.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/scene/Action.h"
+#include "game/board/GameScene.h"
+#include "game/services/SoundManager.h"
+
+namespace {
+
+constexpr const char* kSimpleActionKey = "SimpleAction";
+constexpr int kMouseTag = 1614;
+constexpr int kFixedBlock = 1161;
+constexpr int kColourBomb = 1341;
+constexpr int kConvergeZ = 40;
+constexpr int kNewSpecialZ = 35;
+constexpr float kConvergeTime = 0.25f;
+// levelFeatures entries of mice.
+constexpr std::size_t kMouseGoal = 4;
+constexpr std::size_t kMouseMarkers = 7;
+
+bool inRange(int code, int first, int last) { return code >= first && code <= last; }
+bool isChained(int code) { return inRange(code, 1201, 1206); }
+bool isSpecialCode(int code) { return inRange(code, 1301, 1341); }
+
+/// Whether a piece may fire: resting or held by an effect.
+bool canFire(const GameCoin* piece) { return piece->getState() == 0 || piece->getState() == 4; }
+
+}  // namespace
+
+int GameScene::getStateforAct(const GameCoin* piece) {
+    if (!piece) return 7;
+    const int code = piece->getType();
+    if (code == 0) return 0;
+    if (inRange(code, 1101, 1106)) return 1;
+    if (inRange(code, 1301, 1306)) return 2;
+    if (inRange(code, 1311, 1316)) return 3;
+    if (inRange(code, 1321, 1326)) return 4;
+    if (inRange(code, 1331, 1336)) return 5;
+    if (code == kColourBomb) return 6;
+    return 7;
+}
+
+bool GameScene::isAtactionArry(int cell) const {
+    return std::find(actQueue.begin(), actQueue.end(), cell) != actQueue.end();
+}
+
+void GameScene::ActionSingleFunc(float) {
+    const int cell = actCell;
+    actQueue.push_back(cell);
+    const int cells = boardWidth * boardHeight;
+    if (cell < 0 || cell >= cells) return;
+
+    // The cells the piece's pattern covers, in the pattern's order.
+    std::vector<int> covered;
+    const int row = cell / boardWidth, column = cell % boardWidth;
+    switch (getStateforAct(getCoinById(cell))) {
+    case 2:
+        for (int c = 0; c < boardWidth; ++c) covered.push_back(row * boardWidth + c);
+        break;
+    case 3:
+        for (int r = 0; r < boardHeight; ++r) covered.push_back(r * boardWidth + column);
+        break;
+    case 4:
+        for (int r = std::max(row - 1, 0); r <= std::min(row + 1, boardHeight - 1); ++r)
+            for (int c = std::max(column - 1, 0); c <= std::min(column + 1, boardWidth - 1); ++c)
+                covered.push_back(r * boardWidth + c);
+        break;
+    default:
+        break;
+    }
+    // Special pieces the pattern will reach are queued ahead of time, depth first.
+    for (const int other : covered) {
+        if (!isSpecialCode(getCoinById(other)->getType()) || isAtactionArry(other)) continue;
+        actCell = other;
+        ActionSingleFunc(0.f);
+    }
+}
+
+void GameScene::procActWork() {
+    effectRunning = true;
+    SimpleAction(0.f);
+    if (!actQueue.empty()) {
+        schedule([this](float dt) { SimpleAction(dt); }, 0.1f, kSimpleActionKey);
+    } else {
+        effectRunning = false;
+        noMoveYet = false;
+    }
+}
+
+void GameScene::SimpleAction(float) {
+    if (actQueue.empty()) {
+        effectRunning = false;
+        unschedule(kSimpleActionKey);
+        noMoveYet = false;
+        boosterRunning = false;
+        return;
+    }
+    const int cells = boardWidth * boardHeight;
+    while (!actQueue.empty()) {
+        const int cell = actQueue.front();
+        actQueue.erase(actQueue.begin());
+        const bool onBoard = cell >= 0 && cell < cells;
+        if (!onBoard || !canFire(getCoinById(cell))) {
+            // The piece has gone (cleared, selected or moving): the entry is dropped.
+            if (actQueue.empty()) {
+                effectRunning = false;
+                unschedule(kSimpleActionKey);
+                boosterRunning = false;
+                return;
+            }
+            continue;
+        }
+        const int code = getCoinById(cell)->getType();
+        if (inRange(code, 1301, 1306)) {
+            action_1301(cell);
+        } else if (inRange(code, 1311, 1316)) {
+            action_1311(cell);
+        } else if (inRange(code, 1321, 1326)) {
+            action_1321(cell);
+        } else if (inRange(code, 1331, 1336) || code == 3002) {
+            butterflyCell = cell;
+            butterflyPartner = -1;
+            action_1331(0.1f, -1);
+        }
+        // Any other code (a colour bomb) only uses the entry up.
+        return;
+    }
+}
+
+void GameScene::multiActDrop(float) {
+    if (!actQueue.empty()) procActWork();
+}
+
+bool GameScene::isCreationCentre(int cell) const {
+    const std::size_t records = std::min(actCounters.size(), actRecords.size());
+    for (std::size_t n = 0; n < records; ++n) {
+        const std::vector<int>& record = actRecords[n];
+        if (record.size() >= 3 && record[record.size() - 3] == cell) return true;
+    }
+    return false;
+}
+
+void GameScene::sweepCell(int cell, int own1, int own2, int distance, bool centreFirst) {
+    if (cell < 0 || cell >= boardWidth * boardHeight) return;
+    GameCoin* piece = getCoinById(cell);
+    if (piece->getState() == 1 && !whiteStoneList.empty()) toTarget(cell, 101);
+    if (!canFire(piece) || piece->getType() == 0) return;
+
+    const bool own = cell == own1 || cell == own2;
+    auto queuesSpecial = [&] {
+        if (!inRange(piece->getType(), 1301, 1340) || own) return false;
+        actCell = cell;
+        ActionSingleFunc(0.f);
+        return true;
+    };
+    if (centreFirst) {
+        if (isCreationCentre(cell)) return;
+        if (queuesSpecial()) return;
+    } else {
+        if (queuesSpecial()) return;
+        if (isCreationCentre(cell)) return;
+    }
+    if (piece->getType() == kColourBomb || piece->getType() == kFixedBlock) return;
+    DelTargetWork(cell, whiteStoneList.empty() ? -1 : 0, distance);
+}
+
+void GameScene::action_1301(int cell) {
+    effectRunning = true;
+    GameCoin* piece = getCoinById(cell);
+    AddSpineEff(piece, 1);
+    AddSpineEff(piece, 31);
+    const int row = cell / boardWidth, column = cell % boardWidth;
+    for (int c = 0; c < boardWidth; ++c) sweepCell(row * boardWidth + c, cell, cell, std::abs(c - column), true);
+    clearSelectCoinAct();
+    if (!actQueue.empty()) multiActDrop(0.f);
+    else effectRunning = false;
+}
+
+void GameScene::action_1311(int cell) {
+    effectRunning = true;
+    GameCoin* piece = getCoinById(cell);
+    AddSpineEff(piece, 2);
+    AddSpineEff(piece, 32);
+    const int column = cell % boardWidth;
+    for (int r = 0; r < boardHeight; ++r) sweepCell(r * boardWidth + column, cell, cell, 0, true);
+    clearSelectCoinAct();
+    if (!actQueue.empty()) multiActDrop(0.f);
+    else effectRunning = false;
+}
+
+void GameScene::action_1321(int cell) {
+    effectRunning = true;
+    AddSpineEff(getCoinById(cell), 4);
+    const int row = cell / boardWidth, column = cell % boardWidth;
+    // The distance carries through the sweep: set in the bomb's column and row, kept elsewhere.
+    int distance = 0;
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, boardHeight - 1); ++r) {
+        for (int c = std::max(column - 1, 0); c <= std::min(column + 1, boardWidth - 1); ++c) {
+            if (c == column) distance = std::abs(r - row);
+            else if (r == row) distance = std::abs(c - column);
+            sweepCell(r * boardWidth + c, cell, cell, distance, true);
+        }
+    }
+    SoundManager::playEffectSound(SoundManager::Bomb1);
+    clearSelectCoinAct();
+    if (!actQueue.empty()) multiActDrop(0.f);
+    else effectRunning = false;
+}
+
+void GameScene::resetSelectMask() {
+    for (pe::Sprite* tile : selectTileList) tile->setVisible(false);
+}
+
+void GameScene::addSelectCoins(int cell) {
+    if (cell < 0 || cell >= boardWidth * boardHeight) return;
+    GameCoin* piece = getCoinById(cell);
+    if (piece->getState() != 2) {
+        piece->setState(2);
+        selectList.pushBack(piece);
+    }
+    ++selectCount;
+}
+
+void GameScene::clearSelectCoinAct() {
+    const bool clears = selectCount >= 2;
+    for (GameCoin* piece : selectList) {
+        piece->setState(clears ? 1 : 0);
+        if (clears) piece->setVisible(false);
+    }
+    resetSelectMask();
+    resetGameInfo();
+}
+
+void GameScene::clearSelectCoin() {
+    if (selectCount < 2) {
+        for (GameCoin* piece : selectList) piece->setState(0);
+    } else {
+        SoundManager::playEffectSound(SoundManager::Collision);
+        const bool onWhiteStone = checkWhiteBotStone();
+        const bool allMice = isThereAllBubbleSelet();
+        const bool miceInLevel = levelFeatures.size() > kMouseMarkers &&
+                                 (levelFeatures[kMouseGoal] == 1 || levelFeatures[kMouseMarkers] == 1);
+        const pe::RefVector<GameCoin> selection = selectList;
+        for (GameCoin* piece : selection) {
+            const int cell = piece->getIndex();
+            const int code = piece->getType();
+            if (isChained(code)) {
+                // A chained piece in a run loses its chain instead of being cleared.
+                AddSpineEff(piece, 18);
+                setNewCoin(piece, code - 100);
+                piece->setState(0);
+                continue;
+            }
+            if (inRange(code, 1331, 1336)) {
+                butterflyCell = cell;
+                butterflyPartner = -1;
+            } else if (getStateforAct(piece) == 1) {
+                AddSpineEff(piece, 0);
+            }
+            if (code != 1122) {
+                isThereNeiCheckCoin_strawberry(piece);
+                isThereNeiCheckCoin_glass(piece);
+                isThereNeiCheckCoin_glassbaby(piece);
+                isThereNeiCheckCoin_botsnow(piece);
+            }
+            if (isSpecialCode(code)) {
+                // A matched special piece stays until it fires.
+                AddSpineEff(piece, 24);
+                piece->setState(0);
+                actCell = cell;
+                ActionSingleFunc(0.f);
+                if (onWhiteStone && inRange(code, 1331, 1336)) toTarget(cell, 102);
+                continue;
+            }
+            if (!hasMouse(piece) || !miceInLevel) {
+                DelCoin(cell, allMice ? 300 : 0);
+                toTarget(cell, onWhiteStone ? 0 : -1);
+            } else {
+                piece->removeAllChildrenWithCleanup(true);
+                AddSpineEff(piece, 30);
+                workBubbleTartoTar(cell);
+                piece->setState(allMice ? 1 : 0);
+            }
+        }
+    }
+    resetSelectMask();
+    resetGameInfo();
+    if (!actQueue.empty()) procActWork();
+}
+
+void GameScene::addSelectCoinsAct(int cell, const pe::Vec2& centrePos, GameCoin* centrePiece, int newCode,
+                                  int isCentre, int recordNumber) {
+    if (cell < 0 || cell >= boardWidth * boardHeight) return;
+    GameCoin* piece = getCoinById(cell);
+    if (isChained(piece->getType())) setNewCoin(piece, piece->getType() - 100);
+    const bool miceInLevel = levelFeatures.size() > kMouseMarkers &&
+                             (levelFeatures[kMouseGoal] == 1 || levelFeatures[kMouseMarkers] == 1);
+    if (miceInLevel && hasMouse(piece)) {
+        piece->removeChildByTag(kMouseTag);
+        AddSpineEff(piece, 30);
+        workBubbleTartoTar(cell);
+        piece->setState(4);
+    }
+    if (piece->getState() != 2) {
+        piece->setState(4);
+        if (!isCentre && !hasMouse(piece)) piece->setVisible(false);
+    }
+    ++selectCount;
+
+    if (isCentre) {
+        GameCoin* centre = centrePiece ? centrePiece : piece;
+        centre->stopAllActions();
+        centre->setLocalZOrder(kConvergeZ);
+        centre->runAction(pe::Sequence::create(
+            pe::MoveTo::create(kConvergeTime, centrePos),
+            pe::CallFunc::create([this, centre, newCode, recordNumber] { setActMoveDone(centre, newCode, 1, recordNumber); })));
+        return;
+    }
+    GameCoin* flyer = getNewEffCoin();
+    if (!flyer) {
+        setActMoveDone(nullptr, newCode, 0, recordNumber);
+        return;
+    }
+    flyer->stopAllActions();
+    flyer->removeAllChildrenWithCleanup(true);
+    setNewCoin(flyer, piece->getType());
+    flyer->setPosition(piece->getPosition());
+    flyer->setIndex(cell);
+    flyer->setVisible(true);
+    flyer->setLocalZOrder(kConvergeZ);
+    flyer->runAction(pe::Sequence::create(
+        pe::MoveTo::create(kConvergeTime, centrePos),
+        pe::CallFunc::create([this, flyer, newCode, recordNumber] { setActMoveDone(flyer, newCode, 0, recordNumber); })));
+}
+
+void GameScene::setActMoveDone(GameCoin* piece, int, int isCentre, int recordNumber) {
+    if (piece) {
+        if (isCentre) piece->setState(0);
+        else piece->setVisible(false);
+    }
+    const int n = recordNumber - 1;
+    if (n >= 0 && n < static_cast<int>(actCounters.size()) && actCounters[static_cast<std::size_t>(n)] > 0)
+        --actCounters[static_cast<std::size_t>(n)];
+}
+
+void GameScene::createActDone(int record) {
+    if (record < 0 || record >= static_cast<int>(actRecords.size())) return;
+    std::vector<int>& entry = actRecords[static_cast<std::size_t>(record)];
+    if (entry.size() < 4) return;
+    const int centre = entry[entry.size() - 3];
+    const int whiteStone = entry[entry.size() - 2];
+    const int code = entry.back();
+    if (centre < 0 || centre >= boardWidth * boardHeight) return;
+    GameCoin* piece = getCoinById(centre);
+
+    if (whiteStone > 1) {
+        piece->setVisible(false);
+    } else {
+        DelSingleCoin(centre);
+        piece->setVisible(true);
+    }
+    piece->setState(0);
+    piece->setLocalZOrder(kNewSpecialZ);
+    entry.back() = -1;
+    if (whiteStone == 1) procWhiteBot(centre);
+    setNewCoin(piece, code);
+    piece->setVisible(true);
+
+    if (inRange(code, 1301, 1306)) {
+        SoundManager::playEffectSound(SoundManager::BombArrow);
+        AddSpineEff(piece, 27);
+        AddMark(piece, 50);
+        if (bonusRunning) action_1301(centre);
+    } else if (inRange(code, 1311, 1316)) {
+        SoundManager::playEffectSound(SoundManager::MatchArrow);
+        AddSpineEff(piece, 27);
+        AddMark(piece, 50);
+        if (bonusRunning) action_1311(centre);
+    } else if (inRange(code, 1321, 1326)) {
+        SoundManager::playEffectSound(SoundManager::MatchBomb);
+        AddSpineEff(piece, 26);
+        AddMark(piece, 100);
+        if (bonusRunning) action_1321(centre);
+    } else if (code == kColourBomb) {
+        SoundManager::playEffectSound(SoundManager::MatchCircle);
+        AddSpineEff(piece, 27);
+        AddMark(piece, 200);
+    } else if (inRange(code, 1331, 1336)) {
+        SoundManager::playEffectSound(SoundManager::MatchButterfly);
+        AddSpineEff(piece, 27);
+        AddMark(piece, 50);
+    }
+
+    effectFlying = false;
+    resetSelectMask();
+    resetGameInfo();
+    if (std::all_of(actCounters.begin(), actCounters.end(), [](int counter) { return counter == -1; }))
+        actCounters.clear();
+}
