@@ -85,6 +85,8 @@ RewardDispatch::Registration RewardDispatch::registerHandler(int code, Handler h
 bool RewardDispatch::hasHandler(int code) { return isRewardCode(code) && newestHandler(code) != nullptr; }
 
 void RewardDispatch::reportFromHost(int code) {
+    // A host thread still running while the process exits finds no game to hand the reward to.
+    if (!pe::Director::isInstanceAlive()) return;
     pe::Director::getInstance().getScheduler().performInMainThread([code] { dispatch(code); });
 }
 
