@@ -1140,11 +1140,13 @@ def frame_corner():
 
 
 def frame_edge():
-    """3006: the board's edge, 40 x 6, drawn along a side (rotated for the left and right)."""
-    p = Pic(40, 6)
+    """3006: the board's edge, 48 x 6, drawn along a side (rotated for the left and right). Two
+    pieces per cell side start half a cell apart and are not scaled, so 48 closes the side of
+    the largest cell (91)."""
+    p = Pic(48, 6)
     ctx = p.ctx
     for (y0, h, col) in [(0, 6, FRAME[2]), (1, 4, FRAME[1]), (2.3, 1.4, FRAME[0])]:
-        ctx.rectangle(0, y0, 40, h)
+        ctx.rectangle(0, y0, 48, h)
         ctx.set_source_rgba(*rgb(col))
         ctx.fill()
     return p
