@@ -5,8 +5,8 @@
 #include "engine/content/Timeline.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "game/screens/LevelMapScene.h"
 #include "game/services/HostBridge.h"
-#include "game/shell/AppDelegate.h"
 
 namespace {
 constexpr const char* kLayout = "ui/LogoScene.csb";
@@ -45,7 +45,6 @@ bool LogoScene::init() {
 }
 
 void LogoScene::onPlay() {
-    // Until the level map exists the game scene goes over the logo, so home pops back here.
     if (pe::Director::getInstance().isSceneChangePending()) return;
-    AppDelegate::openLevel(1);
+    pe::Director::getInstance().replaceScene(LevelMapScene::createScene());
 }

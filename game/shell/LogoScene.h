@@ -12,7 +12,7 @@ public:
     static pe::Scene* createScene();
     bool init() override;
 
-    /// The play button: opens level 1 over the logo screen (until the level map takes over).
+    /// The play button: replaces the logo with the level map.
     void onPlay();
 
 protected:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../screens/ScreenTestSupport.h"
+#include "engine/app/HeadlessDriver.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameScene.h"
 #include "game/screens/BoosterShopDialog.h"
@@ -15,6 +16,7 @@
 #include "game/screens/LevelSuccessDialog.h"
 #include "game/screens/OutOfMovesDialog.h"
 #include "game/services/RewardDispatch.h"
+#include "game/shell/AppDelegate.h"
 
 namespace {
 
@@ -396,6 +398,39 @@ TEST_F(LevelEndTest, AWinWhoseDialogCannotBeShownStillPaysAndReturnsToTheMap) {
     EXPECT_EQ(profile().getGold(), 57);
     EXPECT_EQ(profile().getLevelStar(1), 3);
     EXPECT_TRUE(mapIsRunning());
+}
+
+TEST_F(LevelEndTest, FromTheLogoThroughTheMapIntoALevelAndHomeToARefreshedMap) {
+    resetEngine();  // the driver installs its own view
+    pe::HeadlessDriver driver;
+    AppDelegate app;
+    ASSERT_TRUE(driver.launch(app));
+    frames(1);
+    tap(pe::findChildByName(pe::Director::getInstance().getRunningScene(), "btnPlay"));
+    frames(2);
+    ASSERT_TRUE(mapIsRunning());
+    LevelMapScene* map = LevelMapScene::_instance;
+
+    tap(map->segments[0]->buttons[0]->button.get());  // level 1
+    seconds(1.0);
+    pe::Node* start = pe::findChildByName(map, "levelstart_but");
+    ASSERT_NE(start, nullptr);
+    tap(start);
+    seconds(3.0);
+    GameScene* game = runningGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->level->number, 1);
+
+    LevelSuccessDialog* dialog = win(*game, 6000);
+    ASSERT_NE(dialog, nullptr);
+    tap(dialog->homeButton);
+    seconds(0.5);
+    ASSERT_TRUE(mapIsRunning());
+    EXPECT_EQ(LevelMapScene::_instance, map);
+    EXPECT_EQ(screens::getText(map->coinLabel), "57");
+    EXPECT_TRUE(map->segments[0]->buttons[1]->button->isEnabled()) << "level 2 unlocked";
+    EXPECT_TRUE(map->segments[0]->buttons[0]->star->isVisible());
+    resetEngine();
 }
 
 }  // namespace
