@@ -58,10 +58,8 @@ bool replaceWithLevel(int n) {
     return true;
 }
 
-/// The five-moves-left notice over the board (effect 101 on the notice coin).
-void playMovesNotice(GameScene& scene) {
-    (void)scene;
-}
+/// The five-moves-left notice over the board.
+constexpr int kMovesNoticeEffect = 101;
 
 /// Starts the level again; when it cannot be read any more the player goes back to the map.
 void replay(GameScene& scene) {
@@ -89,7 +87,7 @@ void GameScene::decreaseMoveCNT() {
     } else {
         movesExhausted = true;
     }
-    if (!bonusStarting && getMoveCNT() == kMovesNotice) playMovesNotice(*this);
+    if (!bonusStarting && getMoveCNT() == kMovesNotice) AddSpineEff(moveNoticeCoin.get(), kMovesNoticeEffect);
 }
 
 void GameScene::callComplteUI(float) {

@@ -100,6 +100,33 @@ INSTANTIATE_TEST_SUITE_P(Counts, LevelEndMoveTest,
                          ::testing::Values(MoveCase{7, 6, false}, MoveCase{1, 0, false}, MoveCase{0, 0, true},
                                            MoveCase{-1, -1, true}));
 
+struct NoticeCase {
+    int movesBefore;
+    bool bonusStarting;
+    bool notice;
+    friend void PrintTo(const NoticeCase& c, std::ostream* os) {
+        *os << c.movesBefore << " moves left" << (c.bonusStarting ? " in the bonus" : "");
+    }
+};
+
+class LevelEndNoticeTest : public LevelEndTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(LevelEndNoticeTest, FiveMovesNoticePlaysWhenTheMovesReachFive) {
+    const NoticeCase c = GetParam();
+    GameScene* game = openLevel(1);
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->moveNoticeCoin, nullptr);
+    setMoves(*game, c.movesBefore);
+    game->bonusStarting = c.bonusStarting;
+    const std::size_t effectsBefore = game->moveNoticeCoin->getChildrenCount();
+    game->decreaseMoveCNT();
+    EXPECT_EQ(game->moveNoticeCoin->getChildrenCount() - effectsBefore, c.notice ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, LevelEndNoticeTest,
+                         ::testing::Values(NoticeCase{6, false, true}, NoticeCase{5, false, false},
+                                           NoticeCase{7, false, false}, NoticeCase{6, true, false}));
+
 struct StarCase {
     int score;
     int stars;
