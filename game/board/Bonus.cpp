@@ -1,22 +1,224 @@
-// Bonus: the moves left turned into stripes that fire before the level-complete screen.
-// Filled in with the end-of-level bonus; until then the moves left are dropped and the bonus
-// ends at once, so a won level goes straight on to its completion.
+// Bonus: once the goals are met the moves left turn plain pieces into stripes, then every special
+// piece on the board fires, colour bombs first, each bomb taking a colour of its own; waves repeat
+// after the board settles until nothing is left to fire.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/scene/Action.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameScene.h"
 
-void GameScene::addRemainActID() {}
+namespace {
+
+constexpr const char* kConversionKey = "addingRemainMark";
+constexpr const char* kFiringKey = "runRemainMark";
+constexpr const char* kBonusBeamKey = "cirflybyBonus";
+constexpr int kColourBomb = 1341;
+constexpr int kClaimed = 6;
+constexpr int kStripeBonus = 500;
+constexpr float kFirstWaveInterval = 0.15f;
+constexpr float kBonusBeamInterval = 0.1f;
+constexpr float kBonusBeamTime = 0.1f;
+
+bool inRange(int code, int first, int last) { return code >= first && code <= last; }
+
+}  // namespace
+
+void GameScene::refillBonusColors() { bonusColors = {1101, 1102, 1103, 1104, 1105}; }
+
+void GameScene::addRemainActID() {
+    const int cells = boardWidth * boardHeight;
+    for (int cell = 0; cell < cells; ++cell) {
+        const GameCoin* piece = getCoinById(cell);
+        const int kind = getStateforAct(piece);
+        if (kind < 2 || kind > 6 || !piece->isVisible() || piece->getState() == 1) continue;
+        if (kind != 6) {
+            bonusCells.push_back(cell);
+            continue;
+        }
+        // A colour bomb goes ahead of the first piece that is not one; that piece moves to the end.
+        const auto notBomb = std::find_if(bonusCells.begin(), bonusCells.end(), [this](int other) {
+            return getCoinById(other)->getType() != kColourBomb;
+        });
+        if (notBomb == bonusCells.end()) {
+            bonusCells.push_back(cell);
+        } else {
+            const int moved = *notBomb;
+            *notBomb = cell;
+            bonusCells.push_back(moved);
+        }
+    }
+    for (const int cell : bonusCells) {
+        const GameCoin* piece = getCoinById(cell);
+        if (piece->getType() == kColourBomb && piece->getState() == 0) ++bonusBombCount;
+    }
+}
 
 void GameScene::addingRemainMark(float) {
-    unschedule("addingRemainMark");
-    bonusStarting = false;
-    if (moveLabel) moveLabel->setString("0");
-    bonusColors = {1101, 1102, 1103, 1104, 1105};
-    schedule([this](float t) { runRemainMark(t); }, 0.15f, "runRemainMark");
+    const int moves = getMoveCNT();
+    auto startFiring = [this] {
+        unschedule(kConversionKey);
+        bonusStarting = false;
+        refillBonusColors();
+        schedule([this](float dt) { runRemainMark(dt); }, kFirstWaveInterval, kFiringKey);
+    };
+    if (remainPieceCells.empty()) {
+        if (moveLabel) moveLabel->setString("0");
+        startFiring();
+        return;
+    }
+    const std::size_t pick = static_cast<std::size_t>(std::rand()) % remainPieceCells.size();
+    const int cell = remainPieceCells[pick];
+    remainPieceCells.erase(remainPieceCells.begin() + static_cast<std::ptrdiff_t>(pick));
+    GameCoin* piece = getCoinById(cell);
+    // Only a piece that is still a resting plain piece turns into a stripe.
+    if (getStateforAct(piece) == 1 && piece->getState() == 0) {
+        bonusCells.push_back(cell);
+        const int colour = remarkType(piece->getType());
+        setNewCoin(piece, colour + (std::rand() % 2 == 1 ? 210 : 200));
+        AddSpineEff(piece, 23);
+        AddMark(piece, kStripeBonus);
+        decreaseMoveCNT();
+    }
+    if (moves == 0) startFiring();
 }
 
 void GameScene::runRemainMark(float) {
-    unschedule("runRemainMark");
-    bonusRunning = false;
-    bonusFinished = true;
-    levelEnding = false;
+    while (!bonusCells.empty()) {
+        const GameCoin* piece = getCoinById(bonusCells.front());
+        if (piece->getState() != 1 && piece->getState() != kClaimed) break;
+        bonusCells.erase(bonusCells.begin());
+    }
+    if (bonusCells.empty()) {
+        unschedule(kFiringKey);
+        bonusRunning = false;
+        return;
+    }
+    const int cell = bonusCells.front();
+    bonusCells.erase(bonusCells.begin());
+    GameCoin* piece = getCoinById(cell);
+    const int code = piece->getType();
+    if (inRange(code, 1301, 1306)) {
+        AddSpineEff(piece, 24);
+        action_1301(cell);
+    } else if (inRange(code, 1311, 1316)) {
+        AddSpineEff(piece, 24);
+        action_1311(cell);
+    } else if (inRange(code, 1321, 1326)) {
+        AddSpineEff(piece, 24);
+        action_1321(cell);
+    } else if (inRange(code, 1331, 1336)) {
+        butterflyCell = cell;
+        butterflyPartner = -1;
+        action_1331(0.1f, -1);
+    } else if (code == kColourBomb) {
+        colorBombCell = cell;
+        if (bonusColors.empty()) {
+            colorBombPartner = kNoColour;
+        } else {
+            const std::size_t pick = static_cast<std::size_t>(std::rand()) % bonusColors.size();
+            colorBombPartner = bonusColors[pick];
+            bonusColors.erase(bonusColors.begin() + static_cast<std::ptrdiff_t>(pick));
+        }
+        AddSpineEff(piece, 12);
+        action_1341byBonus(0.f);
+    }
+}
+
+void GameScene::action_1341byBonus(float) {
+    const int cells = boardWidth * boardHeight;
+    if (colorBombCell < 0 || colorBombCell >= cells) return;
+    GameCoin* bomb = getCoinById(colorBombCell);
+    if (bomb->getType() != kColourBomb) return;
+
+    const int claimTag = colorBombCell == 0 ? kCellZeroTag : colorBombCell;
+    bool claimed = false;
+    for (int cell = 0; cell < cells; ++cell) {
+        GameCoin* piece = getCoinById(cell);
+        if (piece->getState() == 1 || !piece->isVisible() || isThereGrease(cell) >= 0 ||
+            inRange(piece->getType(), 1201, 1206) || isCheckinGlass(cell) >= 0 || piece->getType() != colorBombPartner)
+            continue;
+        piece->setTag(claimTag);
+        piece->setState(kClaimed);
+        bonusTargets.push_back(cell);
+        claimed = true;
+    }
+    if (claimed) {
+        effectFlying = true;
+        bonusFlight = true;
+        bonusFlyQueue = bonusTargets;
+    } else {
+        // Nothing of its colour: the bomb simply vanishes.
+        bomb->removeAllChildrenWithCleanup(true);
+        bomb->setVisible(false);
+        bomb->setState(1);
+        releaseColourBombGlow(colorBombCell);
+    }
+    // The beams of a wave's bombs start together once the last bomb has chosen. A count that
+    // runs past 0 (a bomb not resting when counted) starts them too.
+    --bonusBombCount;
+    if (bonusBombCount <= 0) schedule([this](float dt) { cirflybyBonus(dt); }, kBonusBeamInterval, kBonusBeamKey);
+}
+
+void GameScene::cirflybyBonus(float) {
+    if (bonusFlyQueue.empty()) {
+        unschedule(kBonusBeamKey);
+        return;
+    }
+    const std::size_t pick = static_cast<std::size_t>(std::rand()) % bonusFlyQueue.size();
+    flyTargetCell = bonusFlyQueue[pick];
+    bonusFlyQueue.erase(bonusFlyQueue.begin() + static_cast<std::ptrdiff_t>(pick));
+    const int cells = boardWidth * boardHeight;
+    if (flyTargetCell < 0 || flyTargetCell >= cells) return;
+    const int tag = getCoinById(flyTargetCell)->getTag();
+    // A landed beam's piece (negative) or a cleared one (0) gets no beam.
+    if (tag <= 0) return;
+    const int bombCell = tag == kCellZeroTag ? 0 : tag;
+    if (bombCell >= cells) return;
+    const int target = flyTargetCell;
+    GameCoin* beam = launchBeam(getCoinById(bombCell), target, pe::Vec2(0.f, 36.f), kBonusBeamTime,
+                                [this, target](GameCoin* landed) { cirflyDonebyBonus(landed, target, 0); });
+    if (beam) beam->setState(3);
+}
+
+void GameScene::cirflyDonebyBonus(GameCoin* beam, int target, int) {
+    shrinkBeam(beam);
+    if (beam) beam->setState(0);
+    if (target < 0 || target >= boardWidth * boardHeight) return;
+    GameCoin* piece = getCoinById(target);
+    AddSpineEff(piece, 23);
+    AddSpineEff(piece, 33);
+    const int tag = piece->getTag();
+    piece->setTag(tag * -10);
+    if (!isThereCoinbyBonusTag(tag)) procCoinbyBonusTag(tag * -10);
+}
+
+bool GameScene::isThereCoinbyBonusTag(int tag) const {
+    return std::any_of(bonusTargets.begin(), bonusTargets.end(),
+                       [this, tag](int cell) { return getCoinById(cell)->getTag() == tag; });
+}
+
+void GameScene::procCoinbyBonusTag(int tag) {
+    for (const int cell : bonusTargets) {
+        GameCoin* piece = getCoinById(cell);
+        if (piece->getTag() != tag) continue;
+        DelSingleCoin(cell);
+        piece->setTag(0);
+    }
+    const int bombCell = tag == kCellZeroTag * -10 ? 0 : tag / -10;
+    if (bombCell >= 0 && bombCell < boardWidth * boardHeight) {
+        GameCoin* bomb = getCoinById(bombCell);
+        bomb->removeAllChildrenWithCleanup(true);
+        bomb->setVisible(false);
+        bomb->setState(1);
+        releaseColourBombGlow(bombCell);
+    }
+    // Another bomb is still busy while any claimed piece has a tag.
+    if (std::any_of(bonusTargets.begin(), bonusTargets.end(), [this](int cell) { return getCoinById(cell)->getTag() != 0; }))
+        return;
+    bonusTargets.clear();
+    bonusFlight = false;
+    effectFlying = false;
+    for (GameCoin* piece : effCoinList)
+        if (!inRange(piece->getType(), 1331, 1336)) piece->removeAllChildrenWithCleanup(true);
 }

@@ -1,14 +1,295 @@
-// Colour bomb: targets, beams and their resolution.
-// Filled in with the colour bomb; until then a swapped colour bomb stays on the board and the
-// turn goes on.
+// Colour bomb: the swap that starts it, the choice of targets by colour, the beams shot at them one
+// after another, and the resolution once the last beam has landed (clear the targets, or turn
+// them into special pieces of the partner's kind and fire them). The Rainbow Bomb booster runs
+// the same steps from a chosen piece.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/scene/Action.h"
 #include "game/board/GameScene.h"
 
-void GameScene::action_1341(float) {
-    if (GameCoin* glow = getEffCoinByIndex(colorBombCell, 1341)) {
-        glow->removeAllChildrenWithCleanup(true);
-        glow->setVisible(false);
-        glow->setState(0);
-        glow->setIndex(-1);
-    }
-    effectRunning = false;
+namespace {
+
+constexpr const char* kSwapBeamKey = "cirfly2";
+constexpr const char* kBoosterBeamKey = "cirfly";
+constexpr int kColourBomb = 1341;
+constexpr int kFixedBlock = 1161;
+constexpr int kBeamZ = 40;
+constexpr float kBeamInterval = 0.15f;
+constexpr float kBeamTime = 0.5f;
+constexpr float kBeamShrinkTime = 0.2f;
+constexpr float kBeamFlipY = -0.7f;
+constexpr float kPi = 3.14159f;
+
+bool inRange(int code, int first, int last) { return code >= first && code <= last; }
+bool isChained(int code) { return inRange(code, 1201, 1206); }
+
+}  // namespace
+
+GameScene::BeamGeometry GameScene::beamGeometry(const pe::Vec2& from, const pe::Vec2& aim, int cellSize) {
+    const float d = std::hypot(aim.x - from.x, aim.y - from.y);
+    const float sx = std::trunc(from.x), sy = std::trunc(from.y);
+    const float tx = std::trunc(aim.x), ty = std::trunc(aim.y);
+    // Truncation can make the horizontal leg a little longer than d.
+    const float ratio = d > 0.f ? std::min(std::abs(tx - sx) / d, 1.f) : 1.f;
+    const float a = std::acos(ratio) * 180.f / kPi;
+    float rotation = sx < tx ? a : 180.f - a;
+    if (sy < ty) rotation = -rotation;
+    BeamGeometry geometry;
+    geometry.rotation = rotation;
+    geometry.stretch = cellSize > 0 ? d / float(cellSize) : 0.f;
+    geometry.midpoint = pe::Vec2((tx - sx) * 0.5f + sx, (ty - sy) * 0.5f + sy);
+    return geometry;
 }
+
+GameCoin* GameScene::launchBeam(GameCoin* bomb, int target, const pe::Vec2& aimOffset, float time,
+                                std::function<void(GameCoin*)> arrival) {
+    GameCoin* beam = getNewEffCoin();
+    if (!beam || !bomb) return nullptr;
+    beam->setPosition(bomb->getPosition());
+    beam->setLocalZOrder(kBeamZ);
+    setNewCoin(beam, kColourBeam);
+    beam->stopAllActions();
+    beam->setRotation(0.f);
+    beam->setScale(1.f);
+    beam->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
+
+    const pe::Vec2 aim = getCoinById(target)->getPosition() + aimOffset;
+    const BeamGeometry geometry = beamGeometry(beam->getPosition(), aim, cellSize);
+    beam->setRotation(geometry.rotation);
+    beam->runAction(pe::Spawn::create(
+        pe::ScaleTo::create(time, geometry.stretch, kBeamFlipY),
+        pe::Sequence::create(pe::MoveTo::create(time, geometry.midpoint),
+                             pe::CallFunc::create([beam, arrival = std::move(arrival)] { arrival(beam); }))));
+    return beam;
+}
+
+void GameScene::shrinkBeam(GameCoin* beam) {
+    if (!beam) return;
+    beam->stopAllActions();
+    beam->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
+    beam->runAction(pe::Sequence::create(pe::ScaleTo::create(kBeamShrinkTime, 0.f),
+                                         pe::CallFunc::create([this, beam] { cirflyDone_Ok(beam, 0); })));
+}
+
+void GameScene::releaseColourBombGlow(int bombCell) {
+    GameCoin* glow = getEffCoinByIndex(bombCell, kColourBomb);
+    if (!glow) return;
+    glow->removeAllChildrenWithCleanup(true);
+    glow->setVisible(false);
+    glow->setState(0);
+    // Forgotten, so that a later bomb on the same cell finds its own glow and not this one.
+    glow->setIndex(-1);
+}
+
+int GameScene::swapColourBombCell() const {
+    const int cells = boardWidth * boardHeight;
+    if (colorBombCell >= 0 && colorBombCell < cells && getCoinById(colorBombCell)->getType() == kColourBomb)
+        return colorBombCell;
+    return colorBombPartner;
+}
+
+std::vector<int> GameScene::colourBombTargets(int colour) const {
+    std::vector<int> targets;
+    const int cells = boardWidth * boardHeight;
+    for (int cell = 0; cell < cells; ++cell) {
+        const GameCoin* piece = getCoinById(cell);
+        if (piece->getState() == 1 || isThereGrease(cell) >= 0 || isChained(piece->getType()) ||
+            isCheckinGlass(cell) >= 0)
+            continue;
+        if (remarkType(piece->getType()) == colour) targets.push_back(cell);
+    }
+    return targets;
+}
+
+void GameScene::action_1341(float) {
+    const int cells = boardWidth * boardHeight;
+    if (colorBombCell < 0 || colorBombCell >= cells || colorBombPartner < 0 || colorBombPartner >= cells) {
+        effectRunning = false;
+        return;
+    }
+    GameCoin* first = getCoinById(colorBombCell);
+    GameCoin* second = getCoinById(colorBombPartner);
+
+    if (first->getType() == kColourBomb && second->getType() == kColourBomb) {
+        // Two colour bombs: one clearing hit on every cell; special pieces go without firing.
+        const int creditMarker = whiteStoneList.empty() ? -1 : 0;
+        for (int cell = 0; cell < cells; ++cell) {
+            GameCoin* piece = getCoinById(cell);
+            const int code = piece->getType();
+            if (code == 0 || code == kFixedBlock) continue;
+            if (piece == first || piece == second) {
+                piece->setVisible(false);
+                piece->setState(1);
+                continue;
+            }
+            // A cell that is already empty (one no piece can reach) has nothing left to clear.
+            if (code == kColourBomb || piece->getState() == 1) continue;
+            DelTargetWork(cell, creditMarker, 0);
+        }
+        effectRunning = false;
+        return;
+    }
+
+    const int bombCell = swapColourBombCell();
+    GameCoin* bomb = getCoinById(bombCell);
+    GameCoin* partner = bombCell == colorBombCell ? second : first;
+    bomb->stopAllActions();
+    actQueue = colourBombTargets(remarkType(partner->getType()));
+    flyPending = static_cast<int>(actQueue.size());
+    flyNext = 0;
+    effectFlying = true;
+    colorBombPartnerCode = partner->getType();
+    // With no target (which a legal swap never gives) the first tick resolves at once.
+    schedule([this](float dt) { cirfly2(dt); }, kBeamInterval, kSwapBeamKey);
+}
+
+void GameScene::cirfly2(float) {
+    const int bombCell = swapColourBombCell();
+    if (flyNext >= static_cast<int>(actQueue.size())) {
+        if (flyPending > 0) return;
+        effectFlying = false;
+        unschedule(kSwapBeamKey);
+        releaseColourBombGlow(bombCell);
+        cirDrop(0.f);
+        return;
+    }
+    flyTargetCell = actQueue[static_cast<std::size_t>(flyNext)];
+    ++flyNext;
+    const int target = flyTargetCell;
+    const int partnerCode = colorBombPartnerCode;
+    if (bombCell < 0 || bombCell >= boardWidth * boardHeight ||
+        !launchBeam(getCoinById(bombCell), target, pe::Vec2(0.f, 36.f), kBeamTime,
+                    [this, target, partnerCode](GameCoin* beam) { cirfly2Done(beam, target, partnerCode); }))
+        --flyPending;
+}
+
+void GameScene::convertBeamTarget(int target, int partnerCode) {
+    if (target < 0 || target >= boardWidth * boardHeight) return;
+    GameCoin* piece = getCoinById(target);
+    AddSpineEff(piece, 23);
+    AddSpineEff(piece, 33);
+    const int colour = remarkType(piece->getType());
+    if (inRange(partnerCode, 1301, 1316)) {
+        setNewCoin(piece, colour + (std::rand() % 2 == 1 ? 210 : 200));
+    } else if (inRange(partnerCode, 1321, 1326)) {
+        setNewCoin(piece, partnerCode);
+    } else if (inRange(partnerCode, 1331, 1336)) {
+        piece->setState(4);
+        setNewCoin(piece, kWaitingButterfly);
+    }
+}
+
+void GameScene::cirfly2Done(GameCoin* beam, int target, int partnerCode) {
+    shrinkBeam(beam);
+    convertBeamTarget(target, partnerCode);
+    --flyPending;
+}
+
+void GameScene::cirflyDone_Ok(GameCoin* beam, int) {
+    if (beam) beam->stopAllActions();
+}
+
+void GameScene::resolveColourBomb(int bombCell, bool booster) {
+    const int cells = boardWidth * boardHeight;
+    if (bombCell >= 0 && bombCell < cells) {
+        GameCoin* bomb = getCoinById(bombCell);
+        bomb->setVisible(false);
+        bomb->setState(1);
+        toTarget(bombCell, 102);
+        isThereNeiCheckCoin_botsnow(bomb);
+        procWhiteBot(bombCell);
+    }
+
+    // The spent beams burst where they stopped.
+    std::vector<GameCoin*> spent;
+    for (GameCoin* piece : effCoinList) {
+        const int state = piece->getState(), code = piece->getType();
+        if (state != 3 && state != 4 && code != 1601 && code != 1607) spent.push_back(piece);
+    }
+    for (GameCoin* piece : spent) {
+        const bool showing = piece->isVisible();
+        piece->stopAllActions();
+        piece->setState(1);
+        if (showing) AddSpineEff(piece, 0);
+        resetSelectMask();
+        resetGameInfo();
+    }
+
+    const int creditMarker = whiteStoneList.empty() ? -1 : 0;
+    if (colorBombMode != 0) {
+        for (const int target : actQueue)
+            if (target >= 0 && target < cells) isThereNeiCheckCoin_botsnow(getCoinById(target));
+        procActWork();
+        return;
+    }
+    for (const int target : actQueue) {
+        if (target < 0 || target >= cells) continue;
+        GameCoin* piece = getCoinById(target);
+        piece->stopAllActions();
+        piece->setState(1);
+        piece->setVisible(false);
+        AddSpineEff(piece, 0);
+        isThereNeiCheckCoin_botsnow(piece);
+        isThereNeiCheckCoin_strawberry(piece);
+        isThereNeiCheckCoin_glass(piece);
+        isThereNeiCheckCoin_glassbaby(piece);
+        toTarget(target, creditMarker);
+        resetSelectMask();
+        resetGameInfo();
+    }
+    // The targets are used up; left in the queue they would fire whatever later falls there.
+    actQueue.clear();
+    effectRunning = false;
+    if (booster) boosterRunning = false;
+}
+
+void GameScene::cirDrop(float) { resolveColourBomb(swapColourBombCell(), false); }
+
+void GameScene::action_1341byAddAct(float) {
+    effectRunning = true;
+    inputLocked = true;
+    hintIdleTime = 0.f;
+    moveCheckTime = 0.f;
+    settleTime = 0.f;
+    endCheckTime = 0.f;
+    actQueue.clear();
+    if (colorBombCell >= 0 && colorBombCell < boardWidth * boardHeight) {
+        GameCoin* piece = getCoinById(colorBombCell);
+        setNewCoin(piece, kColourBomb);
+        piece->stopAllActions();
+        actQueue = colourBombTargets(remarkType(colorBombPartner));
+    }
+    flyPending = static_cast<int>(actQueue.size());
+    flyNext = 0;
+    effectFlying = true;
+    schedule([this](float dt) { cirfly(dt); }, kBeamInterval, kBoosterBeamKey);
+}
+
+void GameScene::cirfly(float) {
+    if (flyNext >= static_cast<int>(actQueue.size())) {
+        if (flyPending > 0) return;
+        effectFlying = false;
+        unschedule(kBoosterBeamKey);
+        releaseColourBombGlow(colorBombCell);
+        cirDropbyAddAct(0.f);
+        return;
+    }
+    flyTargetCell = actQueue[static_cast<std::size_t>(flyNext)];
+    ++flyNext;
+    const int target = flyTargetCell;
+    const int partnerCode = colorBombPartner;
+    if (colorBombCell < 0 || colorBombCell >= boardWidth * boardHeight ||
+        !launchBeam(getCoinById(colorBombCell), target, pe::Vec2(36.f, 36.f), kBeamTime,
+                    [this, target, partnerCode](GameCoin* beam) { cirflyDone(beam, target, partnerCode); }))
+        --flyPending;
+}
+
+void GameScene::cirflyDone(GameCoin* beam, int target, int code) {
+    shrinkBeam(beam);
+    convertBeamTarget(target, code);
+    --flyPending;
+}
+
+void GameScene::cirDropbyAddAct(float) { resolveColourBomb(colorBombCell, true); }

@@ -11,6 +11,7 @@
 // Cells are numbered from 0, row by row from the top, left to right: index = row x boardWidth +
 // column. Positions are design units (720 x 1280, y up).
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -439,7 +440,26 @@ public:
     // Combinations (Combinations.cpp)
     // ============================================================================================
 
+    /// Combination codes carried by the swap animation.
+    static constexpr int kStripePairCode = 13011311;
+    static constexpr int kStripeBombCode = 13011321;
+    static constexpr int kBombPairCode = 13211321;
+    static constexpr int kButterflyPairCode = 1331;
+    static constexpr int kColourBombCode = 1341;
+
+    /// The swap before a combination: 0.15 s to `target`, a 5-point bounce, then
+    /// coinMoveDonebyAct. `value` is passed through.
     void moveCoinbyAct(GameCoin* piece, const pe::Vec2& target, int value, int code, int a, int b);
+    /// End of that swap: both landing cells take their hits, then the combination `code` fires.
+    void coinMoveDonebyAct(GameCoin* piece, int value, int code, int a, int b);
+    /// Stripe + stripe: one full row and one full column through stripePairCells[1].
+    void action_13011311(float dt);
+    /// Stripe + area bomb: three rows and three columns through stripeBombCells[1].
+    void action_13011321cross(float dt);
+    /// Area bomb + area bomb: six by six, row of bombPairCells[0], column of bombPairCells[1].
+    void action_13211321(float dt);
+    /// Settles a combined pattern and runs what it queued (or ends the effect).
+    void finishCombinedPattern();
 
     std::array<int, 2> stripePairCells{-1, -1};
     std::array<int, 2> stripeBombCells{-1, -1};
@@ -449,8 +469,42 @@ public:
     // Butterflies (Butterflies.cpp)
     // ============================================================================================
 
+    /// Tags of a flying butterfly (the node tag of its effect piece): clears its target / clears
+    /// it and flies on once. A butterfly carrying a stripe or area bomb is tagged code x 10.
+    static constexpr int kButterflyAloneTag = 522;
+    static constexpr int kButterflyTrioTag = 724;
+    static constexpr float kButterflyFlightTime = 0.8f;
+
+    /// The piece on `cell` completes a 2 x 2 square of its colour.
     bool checkButterfly(int cell);
+    /// The piece may take part in a square (not a blocker, cream, chained, under glass or grease).
+    bool ablecheckButterfly(const GameCoin* piece) const;
+    /// Fires the butterfly on butterflyCell with butterflyPartner (-1 alone); launchCode -1 for
+    /// a first firing, the flying butterfly's code for its second flight.
     void action_1331(float dt, int launchCode);
+    /// The piece's cell when it qualifies for an open goal (never on a belt, never a colour bomb),
+    /// else -1.
+    int getSameTarforButterfly(const GameCoin* piece) const;
+    /// Whether the piece qualifies for one goal of `kind`.
+    bool qualifiesForGoal(const GameCoin* piece, int kind) const;
+    /// Every cell, in order, not in state 1 or 4 that qualifies, `excluded` cells left out.
+    std::vector<int> butterflyCandidates(int excluded1, int excluded2) const;
+    /// A position in `candidates`: the first carrying a mouse, else a random resting one without
+    /// grease (5001 draws); -1.
+    int getMainTarforButterfly(const std::vector<int>& candidates) const;
+    /// A random resting plain piece without grease (50001 draws), or -1.
+    int getOtherTarforButterfly() const;
+    /// Heading from `from` to `to` in degrees: 0 up, clockwise.
+    float calcAngleToTarCoin(const pe::Vec2& from, const pe::Vec2& to) const;
+    /// The effect number of a flying butterfly of `code`, or -1.
+    static int butterflyEffect(int code);
+    /// An effect piece dressed as a flying butterfly of `code` with `tag`, on `from`, heading
+    /// for `target`; then the flight.
+    void launchButterfly(const pe::Vec2& from, int code, int tag, int target);
+    /// The flight of `flyer` to the piece on `target`.
+    void butterfly(GameCoin* flyer, int target);
+    /// Landing: by the flyer's tag.
+    void butcoinMoveDone(GameCoin* flyer, int target);
 
     int butterflyCell = -1;
     int butterflyPartner = -1;
@@ -459,9 +513,29 @@ public:
     // Bonus (Bonus.cpp)
     // ============================================================================================
 
+    /// The colour a bonus colour bomb gets when every colour is taken: no piece has it.
+    static constexpr int kNoColour = 714;
+    /// The claim tag of a bomb standing on cell 0 (0 means "cleared").
+    static constexpr int kCellZeroTag = 705;
+
+    /// Collects the special pieces on the board into bonusCells, colour bombs first.
     void addRemainActID();
+    /// The conversion phase, every 0.1 s: one plain piece per move left becomes a stripe.
     void addingRemainMark(float dt);
+    /// A firing wave, every 0.15 s (first wave) or 0.2 s: fires the next special piece.
     void runRemainMark(float dt);
+    /// The five colours a wave's colour bombs draw from.
+    void refillBonusColors();
+    /// A bonus colour bomb on colorBombCell claims the plain pieces of colour colorBombPartner.
+    void action_1341byBonus(float dt);
+    /// Every 0.1 s: a beam from its bomb to a random claimed piece.
+    void cirflybyBonus(float dt);
+    void cirflyDonebyBonus(GameCoin* beam, int target, int unused);
+    /// Clears the pieces of one bomb (tag = -10 x its claim tag) and the bomb itself; the flags
+    /// clear once no bomb is busy.
+    void procCoinbyBonusTag(int tag);
+    /// A piece of bonusTargets carries `tag`.
+    bool isThereCoinbyBonusTag(int tag) const;
 
     std::vector<int> bonusCells;
     std::vector<int> remainPieceCells;
@@ -492,7 +566,51 @@ public:
     // Colour bomb (ColourBomb.cpp)
     // ============================================================================================
 
+    /// Picture codes of a beam and of a piece a beam turned into a waiting butterfly.
+    static constexpr int kColourBeam = 3001;
+    static constexpr int kWaitingButterfly = 3002;
+
+    /// Where a beam ends: rotated by `rotation`, stretched horizontally by `stretch`, centred on
+    /// `midpoint` between the bomb and the aim point.
+    struct BeamGeometry {
+        float rotation = 0.f;
+        float stretch = 0.f;
+        pe::Vec2 midpoint;
+    };
+    static BeamGeometry beamGeometry(const pe::Vec2& from, const pe::Vec2& aim, int cellSize);
+
+    /// A swapped colour bomb: both bombs clear the board, else targets by colour and beams.
     void action_1341(float dt);
+    /// Every 0.15 s: the next beam of a swap, or the resolution after the last arrival.
+    void cirfly2(float dt);
+    void cirfly2Done(GameCoin* beam, int target, int partnerCode);
+    void cirflyDone_Ok(GameCoin* beam, int unused);
+    /// Resolves the targets of a swap.
+    void cirDrop(float dt);
+    /// The same four steps from the Rainbow Bomb booster's chosen piece.
+    void action_1341byAddAct(float dt);
+    void cirfly(float dt);
+    void cirflyDone(GameCoin* beam, int target, int code);
+    void cirDropbyAddAct(float dt);
+
+    /// A beam from `bomb` to the piece on `target` (+ aimOffset) over `time`; `arrival` gets the
+    /// beam. Null when no effect piece is free.
+    GameCoin* launchBeam(GameCoin* bomb, int target, const pe::Vec2& aimOffset, float time,
+                         std::function<void(GameCoin*)> arrival);
+    /// A landed beam shrinks away.
+    void shrinkBeam(GameCoin* beam);
+    /// A landed beam's target: its effects, and the partner's kind (stripes, area bombs, waiting
+    /// butterflies; a plain partner changes nothing).
+    void convertBeamTarget(int target, int partnerCode);
+    /// The glow registered for a bomb on `bombCell` is hidden and freed.
+    void releaseColourBombGlow(int bombCell);
+    /// The cell of a swap's colour bomb (either of the pair).
+    int swapColourBombCell() const;
+    /// Cells, in order, of pieces of `colour` a beam may reach (not empty, chained, under glass or
+    /// grease).
+    std::vector<int> colourBombTargets(int colour) const;
+    /// cirDrop and cirDropbyAddAct: the bomb goes, then the targets are cleared or fired.
+    void resolveColourBomb(int bombCell, bool booster);
 
     int colorBombCell = -1;
     int colorBombPartner = -1;
