@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ScreenTestSupport.h"
+#include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/ui/ImageView.h"
@@ -375,6 +376,23 @@ TEST_F(LevelMapSceneTest, BackKeyLeavesForTheLogo) {
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->getName(), "LogoScene");
     EXPECT_EQ(LevelMapScene::_instance, nullptr) << "the map is gone";
+}
+
+TEST_F(LevelMapSceneTest, AMapWithoutItsLayoutsLogsStillRunsAndCanBeLeft) {
+    pe::FileUtils::getInstance().setAssetRoot(PEBBLETON_TEST_FIXTURES "/screens/no-timeline");
+    pe::LayoutLoader::purgeCache();
+    pe::LogCapture log;
+    LevelMapScene* map = openMap(30);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(log.contains("ui/LevelSelectScene.csb"));
+    EXPECT_TRUE(map->segments.empty());
+    map->refresh(true);
+    map->scrollView->setContentOffset(pe::Vec2(0.f, -500.f));
+    profile().changeGold(5);
+    map->updateCoin();
+    releaseKey(pe::KeyCode::Back);
+    frames(2);
+    EXPECT_EQ(pe::Director::getInstance().getRunningScene()->getName(), "LogoScene");
 }
 
 TEST_F(LevelMapSceneTest, CoinButtonAndSettingsButtonOpenTheirDialogsOnTheMap) {
