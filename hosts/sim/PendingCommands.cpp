@@ -10,7 +10,6 @@ int notAvailableYet(const char* subcommand) {
     return kUsageExit;
 }
 
-int runPlay(ArgCursor&) { return notAvailableYet("play"); }
 int runPreview(ArgCursor&) { return notAvailableYet("preview"); }
 
 }  // namespace pebbleton::sim

@@ -199,8 +199,13 @@ bool SimSession::waitsForPlayer() const {
 
 // --- time --------------------------------------------------------------------------------------
 
-bool SimSession::settle(double maxSeconds) {
-    return driver_->runUntil([this] { return waitsForPlayer(); }, maxSeconds);
+bool SimSession::settle(double maxSeconds, const std::function<void()>& beforeEveryFrame) {
+    return driver_->runUntil(
+        [&] {
+            if (beforeEveryFrame) beforeEveryFrame();
+            return waitsForPlayer();
+        },
+        maxSeconds);
 }
 
 void SimSession::wait(double seconds) { driver_->runFor(seconds); }

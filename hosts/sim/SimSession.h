@@ -9,6 +9,7 @@
 // The session owns the process-wide engine state while it lives (director, settings store,
 // audio engine, host runtime, level file override, log sink) and puts it back when it ends;
 // one session at a time.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,7 +89,9 @@ public:
 
     // --- time ----------------------------------------------------------------------------------
     /// Frames until the game waits for the player or `maxSeconds` pass; whether it came to rest.
-    bool settle(double maxSeconds);
+    /// `beforeEveryFrame`, when given, looks at the game before each frame (and once at the end);
+    /// it must change nothing.
+    bool settle(double maxSeconds, const std::function<void()>& beforeEveryFrame = {});
     void wait(double seconds);
     void runFrames(int frames);
 

@@ -1,0 +1,39 @@
+#pragma once
+// Many bot runs of one level, each in a process of its own forked from a parent that never
+// touches the game: run i plays with seed S + i, at most J processes at a time. Results come
+// back through pipes as JSON lines and are handed over in run order, so the output does not
+// depend on J or on which process finishes first. A process that dies (a crash, a signal) is a
+// failed run naming the signal.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hosts/sim/BotRun.h"
+
+namespace pebbleton::sim {
+
+struct BatchOptions {
+    BotRunOptions run;  // the level, the level file, the stuck limit ...; the seed is the first
+    int runs = 1;
+    int jobs = 1;
+    /// A folder to write each run's scenario into ("level-N-seed-S.json"); empty: none.
+    std::string recordFolder;
+    /// Write only the runs that did not win.
+    bool recordFailuresOnly = false;
+};
+
+/// Runs the batch; `onResult(index, result)` is called in run order as results arrive.
+/// False, with `error`, when processes cannot be made.
+bool runBatch(const BatchOptions& options, const std::function<void(int, const BotRunResult&)>& onResult,
+              std::string& error, const std::function<void(int done, int total)>& onProgress = {});
+
+/// The record file of a run in `folder`.
+std::string recordPathOf(const std::string& folder, int level, unsigned seed);
+
+/// A share with its 95% Wilson score interval.
+struct Proportion {
+    double rate = 0.0, low = 0.0, high = 0.0;
+    static Proportion of(int hits, int trials);
+};
+
+}  // namespace pebbleton::sim

@@ -1,0 +1,62 @@
+#pragma once
+// One play of a level by the bot, in the calling process: the session opened with the run's
+// seed, then, as often as the game waits for the player, the board checked and one swap made
+// through the touch handlers, until the success or the out-of-moves dialog waits (the bot never
+// buys moves). A run that does not come back to rest within the stuck limit after a move is
+// stuck; a board that breaks its invariant at rest is broken. Each run can be written as a
+// scenario whose steps are the bot's settles and swaps, which `scenario` replays frame for frame.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hosts/sim/SimSession.h"
+
+namespace pebbleton::sim {
+
+struct BotRunOptions {
+    int level = 1;
+    unsigned seed = 1;
+    /// A level file in place of the shipped ones (full path), or empty.
+    std::string levelsFile;
+    int devResolution = 1280;
+    double stuckSeconds = SimSession::kStuckSeconds;
+    bool verbose = false;
+    /// Take a snapshot of the end ("end") into BotRunResult::endSnapshot.
+    bool snapshotAtEnd = false;
+};
+
+struct BotRunResult {
+    enum class Outcome { Won, Lost, Stuck, Broken, Failed };
+
+    int level = 0;
+    unsigned seed = 0;
+    Outcome outcome = Outcome::Failed;
+    int movesUsed = 0;   // swaps that counted as moves
+    int score = 0;
+    int stars = 0;       // stored for the level when won, else 0
+    double virtualSeconds = 0.0;
+    long long frames = 0;
+    /// Stuck: the move after which the game did not come back to rest (0: before the first).
+    int stuckAfterMove = 0;
+    /// Stuck, broken, failed: what happened.
+    std::string detail;
+    /// Every swap the bot made, counted or not, in order.
+    std::vector<std::pair<int, int>> swaps;
+    /// With snapshotAtEnd: the end's snapshot as JSON text.
+    std::string endSnapshot;
+
+    static const char* nameOf(Outcome outcome);
+    /// {"level", "seed", "outcome", "moves", "score", "stars", "time", ["stuckAfterMove"], ["detail"]}
+    std::string toJsonLine() const;
+    /// The result back from its JSON line (between processes); false when it is not one.
+    static bool fromJsonLine(const std::string& line, BotRunResult& result);
+};
+
+/// Plays the level once.
+BotRunResult playLevelOnce(const BotRunOptions& options);
+
+/// The scenario that replays `result`: the run's level, seed, level file and screen class, a
+/// settle of the stuck limit, then each swap followed by such a settle, and a dump "end".
+std::string scenarioOfRun(const BotRunOptions& options, const BotRunResult& result);
+
+}  // namespace pebbleton::sim

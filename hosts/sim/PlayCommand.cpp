@@ -1,0 +1,205 @@
+// play: the bot plays a level many times, each run in its own process, and sums the runs up.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "game/level/LevelManager.h"
+#include "hosts/sim/BatchPlay.h"
+#include "hosts/sim/Subcommands.h"
+
+namespace pebbleton::sim {
+namespace {
+
+constexpr const char* kHelp = R"(usage: pebbleton-sim play --level N [OPTIONS]
+
+The bot plays level N: it waits until the game waits for the player, then swaps two pieces
+through the touch handlers (touch a piece, move into its neighbour, let go), choosing among the
+moves the game counts as possible: special pieces first, then runs of a colour a goal still
+needs, then lower rows. It never buys moves: a run ends won (the success dialog) or lost (the
+out-of-moves dialog). A run that does not come back to rest within 120 virtual seconds after a
+move is stuck. Run i plays with seed S + i in a process of its own; the output is the same for
+the same command, whatever the number of jobs.
+
+options:
+  --level N            the level to play (required)
+  --runs K             how many runs (default 10)
+  --jobs J             runs played at the same time (default: the number of processors)
+  --seed S             seed of the first run (default 1)
+  --json               one JSON line per run, then one summary line
+  --record DIR         write each run as a scenario file DIR/level-N-seed-S.json that
+                       'pebbleton-sim scenario' replays exactly
+  --record-failures    with --record: only the runs that were not won
+  --levels FILE        a level file in place of the shipped ones (level N is its element
+                       (N - 1) mod 100)
+  --stuck-seconds T    the stuck limit in virtual seconds (default 120)
+  --assets DIR         read the content from DIR
+  --verbose            pass the game's informational log lines to stderr
+)";
+
+struct Tally {
+    int runs = 0, won = 0, lost = 0, stuck = 0, broken = 0, failed = 0;
+    long long movesAll = 0, movesWon = 0, scoreAll = 0, scoreWon = 0, frames = 0;
+    int stars[4] = {0, 0, 0, 0};
+    std::vector<BotRunResult> troubled;  // stuck, broken and failed runs
+
+    void add(const BotRunResult& r) {
+        ++runs;
+        movesAll += r.movesUsed;
+        scoreAll += r.score;
+        frames += r.frames;
+        switch (r.outcome) {
+            case BotRunResult::Outcome::Won:
+                ++won;
+                movesWon += r.movesUsed;
+                scoreWon += r.score;
+                ++stars[std::clamp(r.stars, 0, 3)];
+                return;
+            case BotRunResult::Outcome::Lost: ++lost; return;
+            case BotRunResult::Outcome::Stuck: ++stuck; break;
+            case BotRunResult::Outcome::Broken: ++broken; break;
+            case BotRunResult::Outcome::Failed: ++failed; break;
+        }
+        troubled.push_back(r);
+    }
+};
+
+double mean(long long total, int count) { return count > 0 ? double(total) / count : 0.0; }
+
+std::string describeTrouble(const BotRunResult& r) {
+    std::string text = std::string(BotRunResult::nameOf(r.outcome)) + ": level " + std::to_string(r.level) + ", seed " +
+                       std::to_string(r.seed);
+    if (r.outcome == BotRunResult::Outcome::Stuck) text += ", after move " + std::to_string(r.stuckAfterMove);
+    return text + ": " + r.detail;
+}
+
+void printSummary(const Tally& t, int level, unsigned firstSeed) {
+    const Proportion rate = Proportion::of(t.won, t.runs);
+    std::printf("level %d: %d run%s, seeds %u to %u\n", level, t.runs, t.runs == 1 ? "" : "s", firstSeed,
+                firstSeed + unsigned(std::max(0, t.runs - 1)));
+    std::printf("  won %d, lost %d, stuck %d, broken %d, failed %d\n", t.won, t.lost, t.stuck, t.broken, t.failed);
+    std::printf("  win rate %.1f%% (95%% interval %.1f%% to %.1f%%)\n", 100 * rate.rate, 100 * rate.low, 100 * rate.high);
+    std::printf("  moves used: %.1f a run, %.1f a won run\n", mean(t.movesAll, t.runs), mean(t.movesWon, t.won));
+    std::printf("  score: %.0f a run, %.0f a won run\n", mean(t.scoreAll, t.runs), mean(t.scoreWon, t.won));
+    std::printf("  stars of won runs: 1 star %d, 2 stars %d, 3 stars %d (%.2f a won run)\n", t.stars[1], t.stars[2],
+                t.stars[3], mean(t.stars[1] + 2LL * t.stars[2] + 3LL * t.stars[3], t.won));
+    std::printf("  virtual time: %.1f s a run\n", mean(t.frames, t.runs) / 60.0);
+    for (const BotRunResult& r : t.troubled) std::printf("  %s\n", describeTrouble(r).c_str());
+}
+
+void printJsonSummary(const Tally& t, int level, unsigned firstSeed) {
+    const Proportion rate = Proportion::of(t.won, t.runs);
+    std::printf("{\"summary\":{\"level\":%d,\"runs\":%d,\"firstSeed\":%u,\"won\":%d,\"lost\":%d,\"stuck\":%d,"
+                "\"broken\":%d,\"failed\":%d,\"winRate\":%.4f,\"interval95\":[%.4f,%.4f],\"movesPerRun\":%.2f,"
+                "\"movesPerWin\":%.2f,\"scorePerRun\":%.1f,\"scorePerWin\":%.1f,\"stars\":[%d,%d,%d],"
+                "\"secondsPerRun\":%.2f}}\n",
+                level, t.runs, firstSeed, t.won, t.lost, t.stuck, t.broken, t.failed, rate.rate, rate.low, rate.high,
+                mean(t.movesAll, t.runs), mean(t.movesWon, t.won), mean(t.scoreAll, t.runs), mean(t.scoreWon, t.won),
+                t.stars[1], t.stars[2], t.stars[3], mean(t.frames, t.runs) / 60.0);
+}
+
+/// "[#######.............]  37/100" on one line of a terminal.
+void drawProgress(int done, int total) {
+    constexpr int kWidth = 30;
+    const int filled = total > 0 ? done * kWidth / total : kWidth;
+    std::fprintf(stderr, "\r[%s%s] %d/%d runs", std::string(std::size_t(filled), '#').c_str(),
+                 std::string(std::size_t(kWidth - filled), '.').c_str(), done, total);
+    if (done == total) std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int runPlay(ArgCursor& args) {
+    BatchOptions options;
+    options.runs = 10;
+    options.jobs = std::max(1u, std::thread::hardware_concurrency());
+    bool json = false, levelGiven = false;
+    while (!args.empty()) {
+        const std::string arg = args.take();
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (arg == "--level") {
+            options.run.level = int(args.integerOf(arg, 1, LevelManager::kLastLevel));
+            levelGiven = true;
+        } else if (arg == "--runs") {
+            options.runs = int(args.integerOf(arg, 1, 1'000'000));
+        } else if (arg == "--jobs") {
+            options.jobs = int(args.integerOf(arg, 1, 1024));
+        } else if (arg == "--seed") {
+            options.run.seed = unsigned(args.integerOf(arg, 0, 4294967295L));
+        } else if (arg == "--json") {
+            json = true;
+        } else if (arg == "--record") {
+            options.recordFolder = args.valueOf(arg);
+        } else if (arg == "--record-failures") {
+            options.recordFailuresOnly = true;
+        } else if (arg == "--levels") {
+            const std::string file = args.valueOf(arg);
+            if (!pe::readWholeFile(file)) throw UsageError("--levels: '" + file + "' cannot be read");
+            options.run.levelsFile = std::filesystem::absolute(file).lexically_normal().string();
+        } else if (arg == "--stuck-seconds") {
+            options.run.stuckSeconds = double(args.integerOf(arg, 1, 86400));
+        } else if (arg == "--assets") {
+            useAssetFolder(args.valueOf(arg));
+        } else if (arg == "--verbose") {
+            options.run.verbose = true;
+        } else {
+            throw UsageError("unknown option '" + arg + "'");
+        }
+    }
+    if (!levelGiven) throw UsageError("--level N is required");
+    if (options.recordFailuresOnly && options.recordFolder.empty())
+        throw UsageError("--record-failures needs --record DIR");
+    if (!options.recordFolder.empty()) {
+        std::error_code problem;
+        std::filesystem::create_directories(options.recordFolder, problem);
+        if (!std::filesystem::is_directory(options.recordFolder)) {
+            std::fprintf(stderr, "pebbleton-sim play: --record: cannot make the folder %s\n",
+                         options.recordFolder.c_str());
+            return 1;
+        }
+    }
+    options.jobs = std::min(options.jobs, options.runs);
+
+    Tally tally;
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    const auto started = std::chrono::steady_clock::now();
+    std::string error;
+    const bool ok = runBatch(
+        options,
+        [&](int, const BotRunResult& result) {
+            tally.add(result);
+            if (json) {
+                std::printf("%s\n", result.toJsonLine().c_str());
+                std::fflush(stdout);
+            }
+        },
+        error, terminal ? std::function<void(int, int)>(drawProgress) : std::function<void(int, int)>());
+    if (!ok) {
+        std::fprintf(stderr, "pebbleton-sim play: %s\n", error.c_str());
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (json) {
+        printJsonSummary(tally, options.run.level, options.run.seed);
+    } else {
+        printSummary(tally, options.run.level, options.run.seed);
+    }
+    std::fflush(stdout);
+    // Real time varies from run to run, so it goes to stderr and the output stays the same.
+    std::fprintf(stderr, "pebbleton-sim play: %d runs in %.1f s on %d processes (%.2f runs a second, %.0f x real time)\n",
+                 tally.runs, seconds, options.jobs, seconds > 0 ? tally.runs / seconds : 0.0,
+                 seconds > 0 ? tally.frames / 60.0 / seconds : 0.0);
+    for (const BotRunResult& r : tally.troubled) std::fprintf(stderr, "pebbleton-sim play: %s\n", describeTrouble(r).c_str());
+    return tally.stuck + tally.broken + tally.failed > 0 ? 1 : 0;
+}
+
+}  // namespace pebbleton::sim
