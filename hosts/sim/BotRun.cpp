@@ -23,7 +23,7 @@ constexpr int kMostSwaps = 5000;
 
 constexpr std::pair<Outcome, const char*> kOutcomeNames[] = {
     {Outcome::Won, "won"}, {Outcome::Lost, "lost"}, {Outcome::Stuck, "stuck"},
-    {Outcome::Broken, "broken"}, {Outcome::Failed, "failed"},
+    {Outcome::Broken, "broken"}, {Outcome::Failed, "failed"}, {Outcome::Stopped, "stopped"},
 };
 
 template <class T>
@@ -92,6 +92,7 @@ BotRunResult playLevelOnce(const BotRunOptions& options) {
     sessionOptions.seed = options.seed;
     sessionOptions.devResolution = options.devResolution;
     sessionOptions.verbose = options.verbose;
+    sessionOptions.offscreen = options.offscreen;
     std::string error;
     std::unique_ptr<SimSession> session = SimSession::open(sessionOptions, error);
     if (!session) {
@@ -118,6 +119,7 @@ BotRunResult playLevelOnce(const BotRunOptions& options) {
             pe::JsonDocument document;
             result.endSnapshot = toJsonText(Snapshot::take(*session, "end", document.GetAllocator()));
         }
+        if (options.atEnd) options.atEnd(*session);
         return result;
     };
 
@@ -147,6 +149,7 @@ BotRunResult playLevelOnce(const BotRunOptions& options) {
             result.stuckAfterMove = result.movesUsed;
             return finish(Outcome::Stuck, "a dialog waits (" + SimSession::className(*dialogs.back()) + ")");
         }
+        if (options.stopAfterMoves >= 0 && result.movesUsed >= options.stopAfterMoves) return finish(Outcome::Stopped);
         if (static_cast<int>(result.swaps.size()) >= kMostSwaps) {
             result.stuckAfterMove = result.movesUsed;
             return finish(Outcome::Stuck, "no end after " + std::to_string(kMostSwaps) + " swaps");

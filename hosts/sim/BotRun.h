@@ -5,6 +5,7 @@
 // buys moves). A run that does not come back to rest within the stuck limit after a move is
 // stuck; a board that breaks its invariant at rest is broken. Each run can be written as a
 // scenario whose steps are the bot's settles and swaps, which `scenario` replays frame for frame.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,12 +22,19 @@ struct BotRunOptions {
     int devResolution = 1280;
     double stuckSeconds = SimSession::kStuckSeconds;
     bool verbose = false;
+    /// Keep an offscreen renderer (for a picture at the end).
+    bool offscreen = false;
     /// Take a snapshot of the end ("end") into BotRunResult::endSnapshot.
     bool snapshotAtEnd = false;
+    /// Stop at the first rest after this many counted moves (-1: play to the end).
+    int stopAfterMoves = -1;
+    /// Called with the session when the run ends, before it closes (a picture of the board).
+    std::function<void(SimSession&)> atEnd;
 };
 
 struct BotRunResult {
-    enum class Outcome { Won, Lost, Stuck, Broken, Failed };
+    /// Stopped: the run reached stopAfterMoves.
+    enum class Outcome { Won, Lost, Stuck, Broken, Failed, Stopped };
 
     int level = 0;
     unsigned seed = 0;

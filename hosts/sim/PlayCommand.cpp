@@ -61,7 +61,8 @@ struct Tally {
                 scoreWon += r.score;
                 ++stars[std::clamp(r.stars, 0, 3)];
                 return;
-            case BotRunResult::Outcome::Lost: ++lost; return;
+            case BotRunResult::Outcome::Lost:
+            case BotRunResult::Outcome::Stopped: ++lost; return;
             case BotRunResult::Outcome::Stuck: ++stuck; break;
             case BotRunResult::Outcome::Broken: ++broken; break;
             case BotRunResult::Outcome::Failed: ++failed; break;

@@ -13,7 +13,4 @@ int runLint(ArgCursor& args);
 int runPreview(ArgCursor& args);
 int runScreenshot(ArgCursor& args);
 
-/// Prints "<subcommand> is not available yet" and returns kUsageExit.
-int notAvailableYet(const char* subcommand);
-
 }  // namespace pebbleton::sim
