@@ -437,16 +437,13 @@ void LevelMapScene::recycleSegments() {
 bool LevelMapScene::isLevelAvailable(int n) {
     const auto known = availability_.find(n);
     if (known != availability_.end()) return known->second;
-    LevelManager* levels = LevelManager::getInstance();
-    // A missing shipped file is answered without reading anything (and without a log line per
-    // button); a file that exists is read so that a broken level is caught too.
-    bool available = false;
-    if (levels->getLevelFileOverride().empty() &&
-        !pe::FileUtils::getInstance().isFileExist(LevelManager::levelFileName(n))) {
-        available = false;
-    } else {
-        available = levels->getLevel(n) != nullptr;
-    }
+    // Only whether its file is there: reading a level file costs milliseconds, too much for
+    // every button that scrolls into view. A level that is there but cannot be read is found
+    // when it is chosen, and shown as unavailable from then on.
+    const LevelManager* levels = LevelManager::getInstance();
+    const std::string& file =
+        levels->getLevelFileOverride().empty() ? LevelManager::levelFileName(n) : levels->getLevelFileOverride();
+    const bool available = pe::FileUtils::getInstance().isFileExist(file);
     availability_[n] = available;
     return available;
 }

@@ -7,6 +7,7 @@
 // scrolls they are moved up or down and renumbered, so the map reaches level 2000 with a fixed
 // number of nodes. Content coordinates: y from the bottom of the bottom picture "seg0", which
 // is `baseHeight` tall; "offsets" of levels are measured from its top.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -116,7 +117,8 @@ public:
     pe::Vec2 getOffsetForLevel(int n, int* segmentOut = nullptr, float* xOut = nullptr) const;
     /// A level button was clicked: makes its level current and opens the level-start dialog.
     void onSelectLevel(pe::Ref* sender);
-    /// Whether level n can be read from the level files (asked once per level and map).
+    /// Whether level n's level file is there (asked once per level and map); false too for a
+    /// level that could not be read when it was chosen.
     bool isLevelAvailable(int n);
 
     void scrollViewDidScroll(pe::ScrollView* view) override;

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ScreenTestSupport.h"
 #include "engine/base/Log.h"
@@ -167,7 +170,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"TopLevelWithoutStars", 1, 1, 0, true, true, true, 0, false},
                       ButtonCase{"TwoStars", 2, 3, 2, true, true, true, 2, false},
                       ButtonCase{"ThreeStars", 3, 3, 3, true, true, true, 3, false},
-                      ButtonCase{"UnlockedButMissingFromTheLevelFiles", 4, 10, 0, true, false, true, 0, true},
                       ButtonCase{"Level2000", 2000, 2000, 1, true, true, true, 1, false}),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
@@ -271,19 +273,49 @@ TEST_F(LevelMapSceneTest, ChoosingALevelMakesItCurrentAndOpensTheLevelStartDialo
     EXPECT_NEAR(dialogs[0]->getPositionY(), 0.f, 0.01f);
 }
 
-TEST_F(LevelMapSceneTest, ALevelMissingFromTheLevelFilesOpensNothing) {
+TEST_F(LevelMapSceneTest, ALevelThatCannotBeReadOpensNothingAndIsShownUnavailableFromThen) {
     LevelMapScene* map = openMap(screentest::kFirstMissingLevel + 1);
     ASSERT_NE(map, nullptr);
-    LevelButton* missing = buttonFor(*map, screentest::kFirstMissingLevel);
-    ASSERT_NE(missing, nullptr);
-    EXPECT_FALSE(missing->button->isEnabled());
-    tap(missing->button.get());
-    // Even a click that gets through (the file vanished after the map was drawn) opens nothing.
-    missing->button->setTag(screentest::kFirstMissingLevel);
-    map->onSelectLevel(missing->button.get());
+    LevelButton* broken = buttonFor(*map, screentest::kFirstMissingLevel);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_TRUE(broken->button->isEnabled()) << "its file is there";
+    tap(broken->button.get());
     frames(2);
     EXPECT_TRUE(dialogsOn<OpenLevelDialog>(map).empty());
     EXPECT_EQ(pe::Director::getInstance().getSceneCount(), 1u);
+    EXPECT_FALSE(broken->button->isEnabled());
+    EXPECT_TRUE(broken->label->isVisible());
+    EXPECT_LT(broken->label->getOpacity(), 255);
+    EXPECT_FALSE(map->isLevelAvailable(screentest::kFirstMissingLevel));
+    EXPECT_TRUE(map->isLevelAvailable(screentest::kLastPlayableLevel));
+}
+
+TEST_F(LevelMapSceneTest, ALevelWhoseFileIsNotShippedIsShownUnavailable) {
+    // Shipped files of levels 1 to 100 only: the real content, with a data folder of its own.
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("pebbleton-map-test-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    for (const char* folder : {"ui", "resources", "resouces", "fonts", "sound", "candy", "anieff"})
+        fs::create_directory_symlink(fs::path(PEBBLETON_TEST_ASSETS) / folder, root / folder);
+    fs::copy_file(screentest::kFixtureLevels, root / "data" / "level-1-100.json");
+    pe::FileUtils::getInstance().setAssetRoot(root.string());
+    LevelManager::getInstance()->setLevelFileOverride("");
+
+    LevelMapScene* map = openMap(103);
+    ASSERT_NE(map, nullptr);
+    LevelButton* button = map->segments[0]->buttons[0];
+    button->setLevel(101);
+    EXPECT_FALSE(button->button->isEnabled());
+    EXPECT_EQ(screens::getText(button->label.get()), "101");
+    EXPECT_LT(button->label->getOpacity(), 255);
+    button->setLevel(100);
+    EXPECT_TRUE(button->button->isEnabled());
+    EXPECT_EQ(button->label->getOpacity(), 255);
+
+    resetEngine();
+    pe::FileUtils::getInstance().setAssetRoot(PEBBLETON_TEST_ASSETS);
+    fs::remove_all(root);
 }
 
 struct RatingCase {
