@@ -1,0 +1,91 @@
+// The effect-piece pool and the score awards with the star bar.
+#include "TurnTestSupport.h"
+
+namespace {
+
+using namespace turntest;
+
+Board smallBoard() {
+    Board board;
+    board.rows = {"Y G B P Y G B", "B P Y G B P Y", "Y G B P Y G B", "B P Y G B P Y", "Y G B P Y G B"};
+    return board;
+}
+const Board kSmallBoard = smallBoard();
+
+TEST_F(TurnTest, EffectPoolHandsOutAPieceWhenEveryPieceIsBusy) {
+    ASSERT_NE(open(kSmallBoard), nullptr);
+    for (GameCoin* piece : game->effCoinList) piece->setState(3);
+    GameCoin* piece = game->getNewEffCoin();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_TRUE(game->effCoinList.contains(piece));
+    EXPECT_NE(game->getNewEffCoin(), piece);  // and the next call moves on
+}
+
+TEST_F(TurnTest, EffectPoolSkipsBusyPiecesAndReusesTheFirstAfterAFullRound) {
+    ASSERT_NE(open(kSmallBoard), nullptr);
+    const std::size_t count = game->effCoinList.size();
+    ASSERT_EQ(count, 81u);
+    game->effCoinList[2]->setState(3);  // a goal flight
+    GameCoin* host = at(1, 1);
+    game->AddSpineEff(host, 0);
+    GameCoin* first = game->getEffCoinByIndex(1, 0);  // effect pieces keep their pool index
+    ASSERT_EQ(first, game->effCoinList[1]);
+    EXPECT_EQ(first->getChildrenCount(), 1u);
+    EXPECT_EQ(first->getPosition(), host->getPosition());
+    game->AddSpineEff(at(2, 2), 0);
+    EXPECT_EQ(game->effCoinCursor, 3);  // piece 2 was busy
+    for (std::size_t k = 0; k < count; ++k) game->AddSpineEff(host, 0);
+    // Every free piece has been used once more; the first one carries only its newest burst.
+    EXPECT_EQ(first->getChildrenCount(), 1u);
+    EXPECT_EQ(game->effCoinList[2]->getChildrenCount(), 0u);
+}
+
+TEST_F(TurnTest, UnknownEffectNumbersShowNothing) {
+    ASSERT_NE(open(kSmallBoard), nullptr);
+    const int cursor = game->effCoinCursor;
+    for (const int effect : {13, 14, 15, 36, 38, 99, -1}) game->AddSpineEff(at(0, 0), effect);
+    EXPECT_EQ(game->effCoinCursor, cursor);
+    EXPECT_EQ(at(0, 0)->getChildrenCount(), 0u);
+}
+
+struct StarRow {
+    const char* name;
+    std::vector<int> awards;
+    std::array<int, 3> lit;
+    float bar;
+};
+
+class StarBarTest : public TurnTest, public ::testing::WithParamInterface<StarRow> {};
+
+TEST_P(StarBarTest, AwardsLightAtMostOneStarEach) {
+    const StarRow& row = GetParam();
+    ASSERT_NE(open(kSmallBoard), nullptr);
+    for (const int points : row.awards) game->AddMark(at(0, 0), points);
+    EXPECT_EQ(game->starShown, row.lit);
+    EXPECT_FLOAT_EQ(game->starBar->getScaleX(), row.bar);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scores, StarBarTest,
+    ::testing::Values(StarRow{"FirstStarAt310", {310}, {1, 0, 0}, 310.f / 6000.f},
+                      StarRow{"JumpOverTheFirstBand", {200, 2400}, {0, 1, 0}, 2600.f / 6000.f},
+                      StarRow{"AllThreeInTurn", {300, 2200, 3500}, {1, 1, 1}, 1.f},
+                      StarRow{"BarFullAbove6000", {5000, 5000}, {0, 1, 1}, 1.f}),
+    [](const ::testing::TestParamInfo<StarRow>& info) { return std::string(info.param.name); });
+
+TEST_F(TurnTest, ScorePopupsTakeTheColourOfThePieceAndWrapAfterTheLastLabel) {
+    ASSERT_NE(open(kSmallBoard), nullptr);
+    game->AddMark(at(0, 1), 10);  // green
+    pe::Label* green = game->markLabelList[static_cast<std::size_t>(game->markLabelCursor)];
+    EXPECT_EQ(green->getColor(), pe::Color3B(0, 255, 0));
+    game->setNewCoin(at(0, 0), O);
+    for (std::size_t k = 1; k < game->markLabelList.size(); ++k) game->AddMark(at(0, 0), 10);
+    // The 82nd pop-up reuses the first label; colour 6 keeps the colour it had.
+    game->AddMark(at(0, 0), 20);
+    EXPECT_EQ(game->markLabelList[static_cast<std::size_t>(game->markLabelCursor)], green);
+    EXPECT_EQ(green->getString(), "20");
+    EXPECT_EQ(green->getColor(), pe::Color3B(0, 255, 0));
+    EXPECT_EQ(score(), 10 + 80 * 10 + 20);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Falls, refills and slides after a clear, and the goal credit that flies to the counters.
+#include "TurnTestSupport.h"
+
+namespace {
+
+using namespace turntest;
+
+const std::vector<std::string> kNineByFive = {
+    "Y G B P Y G B P Y",
+    "B P Y G B P Y G B",
+    "Y G B P Y G B P Y",
+    "B P Y G B P Y G B",
+    "Y G B P Y G B P Y",
+};
+const std::vector<std::string> kNineByThree = {
+    "Y G B P Y G B P Y",
+    "B P Y G B P Y G B",
+    "Y G B P Y G B P Y",
+};
+
+Board withPieces(std::vector<std::string> rows, const std::vector<std::tuple<int, int, std::string>>& pieces,
+                 std::vector<Goal> goals = {{1105, 99}}) {
+    for (const auto& [r, c, token] : pieces) {
+        std::istringstream in(rows[static_cast<std::size_t>(r)]);
+        std::vector<std::string> tokens;
+        for (std::string t; in >> t;) tokens.push_back(t);
+        tokens[static_cast<std::size_t>(c)] = token;
+        std::string row;
+        for (const std::string& t : tokens) row += t + " ";
+        rows[static_cast<std::size_t>(r)] = row;
+    }
+    Board board;
+    board.rows = std::move(rows);
+    board.goals = std::move(goals);
+    return board;
+}
+
+TEST_F(TurnTest, PiecesAboveAHoleFallPastIt) {
+    // Column 2: a piece, a hole, a piece, then the red piece the move clears.
+    ASSERT_NE(open(withPieces(kNineByFive, {{0, 2, "G"}, {1, 2, "."}, {3, 2, "R"}, {3, 3, "R"}, {4, 4, "R"}})),
+              nullptr);
+    GameCoin* top = at(0, 2);
+    GameCoin* middle = at(2, 2);
+    swap(cell(4, 4), cell(3, 4));
+    ASSERT_NE(runUntil([&] {
+        return at(3, 2) == middle && at(2, 2) == top && top->getState() == 0 && middle->getState() == 0;
+    }, 120), -1) << "the column did not fall past the hole";
+    EXPECT_EQ(code(1, 2), 0);
+    settle();
+    EXPECT_EQ(code(1, 2), 0);
+}
+
+struct RefillRow {
+    const char* name;
+    std::vector<std::tuple<int, int, std::string>> pieces;
+    int from, to;      // cells of the move on the 9 x 3 board
+    int probe;         // a refilled cell
+    bool eased;
+};
+
+class RefillTest : public TurnTest, public ::testing::WithParamInterface<RefillRow> {};
+
+TEST_P(RefillTest, FallsEasedOnlyIntoAColumnEmptiedToItsBottom) {
+    const RefillRow& row = GetParam();
+    ASSERT_NE(open(withPieces(kNineByThree, row.pieces)), nullptr);
+    swap(row.from, row.to);
+    GameCoin* piece = nullptr;
+    ASSERT_NE(runUntil([&] {
+        piece = game->getCoinById(row.probe);
+        return piece->getState() == 3 && !piece->isVisible();  // new pieces enter hidden
+    }, 120), -1) << "no refill";
+    const float start = piece->getPositionY();
+    frames(1);
+    const float moved = start - piece->getPositionY();
+    constexpr float kLinearStep = 755.f * kDt;
+    if (row.eased) EXPECT_LT(moved, kLinearStep * 0.25f);
+    else EXPECT_NEAR(moved, kLinearStep, 0.05f);
+    settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, RefillTest,
+    ::testing::Values(
+        // A vertical run clears column 0 of the 3-high board down to its bottom cell.
+        RefillRow{"WholeColumn", {{0, 0, "R"}, {1, 0, "R"}, {2, 1, "R"}}, 2 * 9 + 1, 2 * 9 + 0, 9 + 0, true},
+        // A run along the top row: only the top cells are refilled.
+        RefillRow{"TopCells", {{0, 4, "R"}, {0, 5, "R"}, {1, 6, "R"}}, 9 + 6, 6, 4, false}),
+    [](const ::testing::TestParamInfo<RefillRow>& info) { return std::string(info.param.name); });
+
+TEST_F(TurnTest, EnteringPiecesStayHiddenUntilTheTopCell) {
+    ASSERT_NE(open(withPieces(kNineByThree, {{0, 0, "R"}, {1, 0, "R"}, {2, 1, "R"}})), nullptr);
+    swap(cell(2, 1), cell(2, 0));
+    const float topY = game->getCoinPos(game->columnTopCell[0]).y;
+    bool refilled = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        frames(1);
+        for (int r = 0; r < game->boardHeight; ++r) {
+            const GameCoin* piece = at(r, 0);
+            if (piece->getState() != 3 || piece->getPositionY() < topY + float(game->cellSize - 10)) continue;
+            refilled = true;
+            EXPECT_FALSE(piece->isVisible()) << "frame " << frame << " row " << r;
+        }
+    }
+    EXPECT_TRUE(refilled);
+    settle();
+    for (GameCoin* piece : game->coinList) EXPECT_TRUE(piece->isVisible()) << piece->getIndex();
+}
+
+TEST_F(TurnTest, PiecesThatEnterDuringALongFrameStillShowOnceTheyLand) {
+    // Half-second frames (a stalled window): a refill ends its whole move within one frame, never
+    // seen inside the top cell.
+    ASSERT_NE(open(withPieces(kNineByThree, {{0, 4, "R"}, {0, 5, "R"}, {1, 6, "R"}})), nullptr);
+    swap(cell(1, 6), cell(0, 6));
+    for (int frame = 0; frame < 40; ++frame) frames(1, 0.5f);
+    settle();
+    for (GameCoin* piece : game->coinList) EXPECT_TRUE(piece->isVisible()) << piece->getIndex();
+}
+
+struct SlideRow {
+    const char* name;
+    int column;      // of the fixed block on row 2; the cell under it is emptied
+    int fromColumn;  // the row-2 neighbour expected to slide into it
+};
+
+class DiagonalSlideTest : public TurnTest, public ::testing::WithParamInterface<SlideRow> {};
+
+TEST_P(DiagonalSlideTest, ShadowedCellFillsByASlideFromAbove) {
+    const SlideRow& row = GetParam();
+    ASSERT_NE(open(withPieces(kNineByFive, {{2, row.column, "1161"}})), nullptr);
+    GameCoin* expected = at(2, row.fromColumn);
+    GameCoin* emptied = at(3, row.column);
+    game->DelSingleCoin(cell(3, row.column));  // a single-cell hit, as a booster or a butterfly deals
+    ASSERT_EQ(emptied->getState(), 1);
+    ASSERT_NE(runUntil([&] { return at(3, row.column) != emptied; }, 120), -1) << "nothing slid in";
+    EXPECT_EQ(at(3, row.column), expected);
+    settle();
+    EXPECT_EQ(code(2, row.column), 1161);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, DiagonalSlideTest,
+    ::testing::Values(SlideRow{"BothDiagonalsPreferTheUpperLeft", 4, 3}, SlideRow{"ColumnZeroTakesTheUpperRight", 0, 1},
+                      SlideRow{"LastColumnTakesTheUpperLeft", 8, 7}),
+    [](const ::testing::TestParamInfo<SlideRow>& info) { return std::string(info.param.name); });
+
+TEST_F(TurnTest, GoalCompletesOnlyWhenTheLastFlightLands) {
+    ASSERT_NE(open(withPieces(kNineByFive, {{3, 2, "R"}, {3, 3, "R"}, {4, 4, "R"}}, {{R, 3}})), nullptr);
+    TargetNode* goal = game->goalNodes[0];
+    swap(cell(4, 4), cell(3, 4));
+    ASSERT_NE(runUntil([this] { return played(SoundManager::Collision) == 1; }, 60), -1);
+    EXPECT_TRUE(game->goalFlightActive);
+    EXPECT_FALSE(game->goalsComplete);
+    frames(30);
+    EXPECT_EQ(goal->count, 3);
+    EXPECT_FALSE(game->goalsComplete);
+    const int landed = runUntil([this] { return game->goalsComplete; }, 120);
+    ASSERT_NE(landed, -1);
+    EXPECT_GE(landed, 25);  // about 1 s after the clear
+    EXPECT_EQ(goal->count, 0);
+}
+
+TEST_F(TurnTest, RunOfACompleteColourGoalStillClearsAndScores) {
+    ASSERT_NE(open(withPieces(kNineByFive, {{3, 2, "R"}, {3, 3, "R"}, {4, 4, "R"}}, {{R, 3}, {Y, 10}})), nullptr);
+    game->goalNodes[0]->count = 0;  // met earlier in the level
+    game->goalNodes[0]->updateState();
+    GameCoin* left = at(3, 2);
+    const int before = score();
+    swap(cell(4, 4), cell(3, 4));
+    ASSERT_NE(runUntil([this] { return played(SoundManager::Collision) == 1; }, 60), -1);
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_EQ(score() - before, 30);
+    EXPECT_FALSE(game->goalFlightActive);
+    for (GameCoin* piece : game->effCoinList) EXPECT_NE(piece->getState(), 3);
+    settle();
+    EXPECT_EQ(game->goalNodes[0]->count, 0);
+}
+
+}  // namespace
