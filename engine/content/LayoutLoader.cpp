@@ -100,32 +100,32 @@ public:
     }
 
 private:
-    static std::string placeOf(const JsonValue& spec, const std::string& parentPlace, std::size_t index, bool isRoot) {
-        std::string name = spec.IsObject() ? jsonString(spec, "name").value_or("") : "";
+    static std::string placeOf(const JsonValue& source, const std::string& parentPlace, std::size_t index, bool isRoot) {
+        std::string name = source.IsObject() ? jsonString(source, "name").value_or("") : "";
         if (name.empty()) name = isRoot ? "root" : "[" + std::to_string(index) + "]";
         return isRoot ? "node " + name : parentPlace + "/" + name;
     }
 
-    Node* buildNode(const JsonValue& spec, const ContentReport& report, const std::string& place, bool asNestedRoot) {
-        if (!spec.IsObject()) {
+    Node* buildNode(const JsonValue& source, const ContentReport& report, const std::string& place, bool asNestedRoot) {
+        if (!source.IsObject()) {
             report.warn(place, "a node must be an object; made a plain Node");
             return Node::create();
         }
-        const std::string type = content::readString(spec, "type", report, place).value_or("Node");
+        const std::string type = content::readString(source, "type", report, place).value_or("Node");
         Node* node = nullptr;
         if (type == "Layout") {
-            node = buildNestedLayout(spec, report, place);
+            node = buildNestedLayout(source, report, place);
         } else {
-            node = createTyped(type, spec, report, place, asNestedRoot);
-            applyCommonKeys(*node, spec, report, place, type, false);
+            node = createTyped(type, source, report, place, asNestedRoot);
+            applyCommonKeys(*node, source, report, place, type, false);
         }
-        addChildren(*node, spec, report, place);
+        addChildren(*node, source, report, place);
         return node;
     }
 
-    void addChildren(Node& parent, const JsonValue& spec, const ContentReport& report, const std::string& place) {
-        const auto it = spec.FindMember("children");
-        if (it == spec.MemberEnd()) return;
+    void addChildren(Node& parent, const JsonValue& source, const ContentReport& report, const std::string& place) {
+        const auto it = source.FindMember("children");
+        if (it == source.MemberEnd()) return;
         if (!it->value.IsArray()) {
             report.warn(place, "'children' must be an array; ignored");
             return;
@@ -137,8 +137,8 @@ private:
         }
     }
 
-    Node* buildNestedLayout(const JsonValue& spec, const ContentReport& report, const std::string& place) {
-        const auto path = content::readString(spec, "file", report, place);
+    Node* buildNestedLayout(const JsonValue& source, const ContentReport& report, const std::string& place) {
+        const auto path = content::readString(source, "file", report, place);
         Node* node = nullptr;
         std::shared_ptr<const LayoutFile> file;
         if (!path || path->empty()) {
@@ -150,65 +150,65 @@ private:
         }
         if (!node) node = Node::create();
         // The entry's own keys override those of the inserted file's root.
-        applyCommonKeys(*node, spec, report, place, "Layout", true);
+        applyCommonKeys(*node, source, report, place, "Layout", true);
         if (file && file->timeline) {
             Timeline* timeline = Timeline::create(file->timeline);
             timeline->setTag(node->getTag());
             if (auto* layoutNode = dynamic_cast<LayoutNode*>(node)) layoutNode->setTimeline(timeline);
-            if (content::readBool(spec, "autoPlay", report, place).value_or(false)) timeline->gotoFrameAndPlay(0, true);
+            if (content::readBool(source, "autoPlay", report, place).value_or(false)) timeline->gotoFrameAndPlay(0, true);
             node->runAction(timeline);
         }
         return node;
     }
 
-    static Node* createTyped(const std::string& type, const JsonValue& spec, const ContentReport& report,
+    static Node* createTyped(const std::string& type, const JsonValue& source, const ContentReport& report,
                              const std::string& place, bool asNestedRoot) {
-        const auto size = content::readSize(spec, "size", report, place);
+        const auto size = content::readSize(source, "size", report, place);
         if (type == "Node") {
             Node* node = asNestedRoot ? LayoutNode::create() : Node::create();
             if (size) node->setContentSize(*size);
             return node;
         }
-        if (type == "Sprite") return createSprite(spec, report, place, size);
+        if (type == "Sprite") return createSprite(source, report, place, size);
         if (type == "ImageView") {
             ImageView* image = ImageView::create();
-            if (const auto frame = content::readString(spec, "frame", report, place))
+            if (const auto frame = content::readString(source, "frame", report, place))
                 image->loadTexture(*frame, TextureResType::Plist);
-            else if (const auto picture = content::readString(spec, "picture", report, place))
+            else if (const auto picture = content::readString(source, "picture", report, place))
                 image->loadTexture(*picture);
             fixWidgetSize(*image, size);
             return image;
         }
-        if (type == "Button") return createButton(spec, report, place, size);
-        if (type == "Text") return createText(spec, report, place, size);
+        if (type == "Button") return createButton(source, report, place, size);
+        if (type == "Text") return createText(source, report, place, size);
         if (type == "TextAtlas") {
-            const auto text = content::readString(spec, "text", report, place).value_or("");
-            const auto charMap = content::readString(spec, "charMap", report, place).value_or("");
-            const int itemWidth = content::readInt(spec, "itemWidth", report, place).value_or(0);
-            const int itemHeight = content::readInt(spec, "itemHeight", report, place).value_or(0);
-            const auto startChar = content::readString(spec, "startChar", report, place).value_or("0");
+            const auto text = content::readString(source, "text", report, place).value_or("");
+            const auto charMap = content::readString(source, "charMap", report, place).value_or("");
+            const int itemWidth = content::readInt(source, "itemWidth", report, place).value_or(0);
+            const int itemHeight = content::readInt(source, "itemHeight", report, place).value_or(0);
+            const auto startChar = content::readString(source, "startChar", report, place).value_or("0");
             if (charMap.empty() || itemWidth <= 0 || itemHeight <= 0)
                 report.warn(place, "a TextAtlas needs 'charMap', 'itemWidth' and 'itemHeight'; it shows nothing");
             return TextAtlas::create(text, charMap, itemWidth, itemHeight, startChar);
         }
         if (type == "LayerColor") {
-            const Color4B fill = content::readColor(spec, "color", report, place).value_or(Color4B(255, 255, 255, 255));
+            const Color4B fill = content::readColor(source, "color", report, place).value_or(Color4B(255, 255, 255, 255));
             const Size box = size.value_or(kDesignSize);
             return LayerColor::create(fill, box.width, box.height);
         }
-        if (type == "ScrollView") return createScrollView(spec, report, place, size);
+        if (type == "ScrollView") return createScrollView(source, report, place, size);
         report.warn(place, "unknown type '" + type + "'; made a plain Node");
         Node* node = Node::create();
         if (size) node->setContentSize(*size);
         return node;
     }
 
-    static Node* createSprite(const JsonValue& spec, const ContentReport& report, const std::string& place,
+    static Node* createSprite(const JsonValue& source, const ContentReport& report, const std::string& place,
                               const std::optional<Size>& size) {
         Sprite* sprite = nullptr;
-        if (const auto frame = content::readString(spec, "frame", report, place))
+        if (const auto frame = content::readString(source, "frame", report, place))
             sprite = Sprite::createWithSpriteFrameName(*frame);  // logs a missing frame
-        else if (const auto picture = content::readString(spec, "picture", report, place))
+        else if (const auto picture = content::readString(source, "picture", report, place))
             sprite = Sprite::create(*picture);  // logs a missing picture
         if (!sprite) sprite = Sprite::create();
         if (size) sprite->setContentSize(*size);
@@ -226,10 +226,10 @@ private:
         int width = 0;
     };
 
-    static std::optional<Outline> readOutline(const JsonValue& spec, const ContentReport& report,
+    static std::optional<Outline> readOutline(const JsonValue& source, const ContentReport& report,
                                               const std::string& place) {
-        const auto it = spec.FindMember("outline");
-        if (it == spec.MemberEnd()) return std::nullopt;
+        const auto it = source.FindMember("outline");
+        if (it == source.MemberEnd()) return std::nullopt;
         if (!it->value.IsObject()) {
             report.warn(place, "'outline' must be {\"color\", \"width\"}; ignored");
             return std::nullopt;
@@ -241,39 +241,39 @@ private:
         return outline;
     }
 
-    static Node* createButton(const JsonValue& spec, const ContentReport& report, const std::string& place,
+    static Node* createButton(const JsonValue& source, const ContentReport& report, const std::string& place,
                               const std::optional<Size>& size) {
         Button* button = Button::create();
-        button->loadTextures(content::readString(spec, "normal", report, place).value_or(""),
-                             content::readString(spec, "pressed", report, place).value_or(""),
-                             content::readString(spec, "disabled", report, place).value_or(""));
-        if (const auto enabled = content::readBool(spec, "enabled", report, place)) button->setEnabled(*enabled);
+        button->loadTextures(content::readString(source, "normal", report, place).value_or(""),
+                             content::readString(source, "pressed", report, place).value_or(""),
+                             content::readString(source, "disabled", report, place).value_or(""));
+        if (const auto enabled = content::readBool(source, "enabled", report, place)) button->setEnabled(*enabled);
         fixWidgetSize(*button, size);
-        if (const auto text = content::readString(spec, "text", report, place)) {
-            button->setTitleFontName(content::readString(spec, "font", report, place).value_or(Text::kDefaultFont));
-            button->setTitleFontSize(content::readNumber(spec, "fontSize", report, place).value_or(24.f));
-            if (const auto color = content::readColor(spec, "textColor", report, place)) {
+        if (const auto text = content::readString(source, "text", report, place)) {
+            button->setTitleFontName(content::readString(source, "font", report, place).value_or(Text::kDefaultFont));
+            button->setTitleFontSize(content::readNumber(source, "fontSize", report, place).value_or(24.f));
+            if (const auto color = content::readColor(source, "textColor", report, place)) {
                 button->setTitleColor(color->rgb());
             }
-            if (const auto outline = readOutline(spec, report, place))
+            if (const auto outline = readOutline(source, report, place))
                 button->setTitleOutline(outline->color, outline->width);
             button->setTitleText(*text);
         }
         return button;
     }
 
-    static Node* createText(const JsonValue& spec, const ContentReport& report, const std::string& place,
+    static Node* createText(const JsonValue& source, const ContentReport& report, const std::string& place,
                             const std::optional<Size>& size) {
-        Text* text = Text::create(content::readString(spec, "text", report, place).value_or(""),
-                                  content::readString(spec, "font", report, place).value_or(Text::kDefaultFont),
-                                  content::readNumber(spec, "fontSize", report, place).value_or(24.f));
+        Text* text = Text::create(content::readString(source, "text", report, place).value_or(""),
+                                  content::readString(source, "font", report, place).value_or(Text::kDefaultFont),
+                                  content::readNumber(source, "fontSize", report, place).value_or(24.f));
         if (!text) {
             report.warn(place, "the text cannot be made; made a plain Node");
             return Node::create();
         }
-        if (const auto color = content::readColor(spec, "textColor", report, place)) text->setTextColor(*color);
-        if (const auto outline = readOutline(spec, report, place)) text->enableOutline(outline->color, outline->width);
-        if (const auto align = content::readString(spec, "align", report, place)) {
+        if (const auto color = content::readColor(source, "textColor", report, place)) text->setTextColor(*color);
+        if (const auto outline = readOutline(source, report, place)) text->enableOutline(outline->color, outline->width);
+        if (const auto align = content::readString(source, "align", report, place)) {
             if (*align == "left") text->setTextHorizontalAlignment(TextHAlignment::Left);
             else if (*align == "right") text->setTextHorizontalAlignment(TextHAlignment::Right);
             else if (*align == "center") text->setTextHorizontalAlignment(TextHAlignment::Center);
@@ -283,12 +283,12 @@ private:
         return text;
     }
 
-    static Node* createScrollView(const JsonValue& spec, const ContentReport& report, const std::string& place,
+    static Node* createScrollView(const JsonValue& source, const ContentReport& report, const std::string& place,
                                   const std::optional<Size>& size) {
         const Size view = size.value_or(Size());
         ScrollView* scroll = ScrollView::create(view);
-        scroll->setInnerContainerSize(content::readSize(spec, "innerSize", report, place).value_or(view));
-        if (const auto direction = content::readString(spec, "direction", report, place)) {
+        scroll->setInnerContainerSize(content::readSize(source, "innerSize", report, place).value_or(view));
+        if (const auto direction = content::readString(source, "direction", report, place)) {
             if (*direction == "horizontal") scroll->setDirection(ScrollView::Direction::Horizontal);
             else if (*direction == "both") scroll->setDirection(ScrollView::Direction::Both);
             else if (*direction != "vertical") report.warn(place, "unknown 'direction' '" + *direction + "'; vertical");
@@ -299,13 +299,13 @@ private:
 
     /// The keys every node has. With `onlyPresent` (a nested layout's entry) nothing falls back
     /// to a default: keys that are absent keep the inserted root's values.
-    static void applyCommonKeys(Node& node, const JsonValue& spec, const ContentReport& report,
+    static void applyCommonKeys(Node& node, const JsonValue& source, const ContentReport& report,
                                 const std::string& place, const std::string& type, bool onlyPresent) {
-        if (const auto name = content::readString(spec, "name", report, place)) node.setName(*name);
-        if (const auto tag = content::readInt(spec, "tag", report, place)) node.setTag(*tag);
-        if (const auto position = content::readVec2(spec, "position", report, place)) node.setPosition(*position);
+        if (const auto name = content::readString(source, "name", report, place)) node.setName(*name);
+        if (const auto tag = content::readInt(source, "tag", report, place)) node.setTag(*tag);
+        if (const auto position = content::readVec2(source, "position", report, place)) node.setPosition(*position);
 
-        const auto anchor = content::readVec2(spec, "anchor", report, place);
+        const auto anchor = content::readVec2(source, "anchor", report, place);
         if (type == "LayerColor") {
             // A colour layer is placed by its lower-left corner unless an anchor is given.
             if (anchor) {
@@ -319,15 +319,15 @@ private:
             node.setAnchorPoint(cornerAnchored ? Vec2(0.f, 0.f) : Vec2(0.5f, 0.5f));
         }
         if (onlyPresent) {
-            if (const auto size = content::readSize(spec, "size", report, place)) node.setContentSize(*size);
+            if (const auto size = content::readSize(source, "size", report, place)) node.setContentSize(*size);
         }
-        if (const auto scale = content::readVec2(spec, "scale", report, place, true)) node.setScale(scale->x, scale->y);
-        if (const auto rotation = content::readNumber(spec, "rotation", report, place)) node.setRotation(*rotation);
-        if (const auto visible = content::readBool(spec, "visible", report, place)) node.setVisible(*visible);
-        if (const auto opacity = content::readNumber(spec, "opacity", report, place)) node.setOpacity(toChannel(*opacity));
+        if (const auto scale = content::readVec2(source, "scale", report, place, true)) node.setScale(scale->x, scale->y);
+        if (const auto rotation = content::readNumber(source, "rotation", report, place)) node.setRotation(*rotation);
+        if (const auto visible = content::readBool(source, "visible", report, place)) node.setVisible(*visible);
+        if (const auto opacity = content::readNumber(source, "opacity", report, place)) node.setOpacity(toChannel(*opacity));
         if (type != "LayerColor")  // a colour layer's colour is its fill, set when it was made
-            if (const auto color = content::readColor(spec, "color", report, place)) node.setColor(color->rgb());
-        if (const auto z = content::readInt(spec, "zOrder", report, place)) node.setLocalZOrder(*z);
+            if (const auto color = content::readColor(source, "color", report, place)) node.setColor(color->rgb());
+        if (const auto z = content::readInt(source, "zOrder", report, place)) node.setLocalZOrder(*z);
     }
 
     static bool isKnownType(const std::string& type) {

@@ -73,19 +73,19 @@ std::optional<TimelineValue> readKeyValue(const JsonValue& value, TimelineProper
     return std::nullopt;
 }
 
-void parseTrack(const JsonValue& spec, const std::string& place, const ContentReport& report, TimelineData& data) {
-    if (!spec.IsObject()) {
+void parseTrack(const JsonValue& source, const std::string& place, const ContentReport& report, TimelineData& data) {
+    if (!source.IsObject()) {
         report.warn(place, "a track must be an object; skipped");
         return;
     }
     TimelineTrack track;
     // "node" names the node; "name" is accepted as well.
-    auto node = content::readString(spec, "node", report, place);
-    if (!node) node = content::readString(spec, "name", report, place);
+    auto node = content::readString(source, "node", report, place);
+    if (!node) node = content::readString(source, "name", report, place);
     track.node = node.value_or("");
     if (track.node == ".") track.node.clear();
 
-    const auto property = content::readString(spec, "property", report, place);
+    const auto property = content::readString(source, "property", report, place);
     const auto known = std::find_if(kProperties.begin(), kProperties.end(),
                                     [&](const PropertyName& p) { return property && *property == p.name; });
     if (known == kProperties.end()) {
@@ -94,7 +94,7 @@ void parseTrack(const JsonValue& spec, const std::string& place, const ContentRe
     }
     track.property = known->property;
 
-    const JsonValue* keys = jsonArray(spec, "keys");
+    const JsonValue* keys = jsonArray(source, "keys");
     if (!keys) {
         report.warn(place, "'keys' must be an array; track skipped");
         return;
@@ -164,16 +164,16 @@ std::shared_ptr<const TimelineData> parseTimelineData(const JsonValue& timeline,
 
     if (const JsonValue* animations = jsonArray(timeline, "animations"))
         for (rapidjson::SizeType i = 0; i < animations->Size(); ++i) {
-            const JsonValue& spec = (*animations)[i];
+            const JsonValue& source = (*animations)[i];
             const std::string animPlace = content::indexPlace(place, "animations", i);
             const char* problem = "an animation needs a 'name' and frames 0 <= 'from' <= 'to'; skipped";
-            if (!spec.IsObject()) {
+            if (!source.IsObject()) {
                 report.warn(animPlace, problem);
                 continue;
             }
-            const auto name = content::readString(spec, "name", report, animPlace);
-            const int from = content::readInt(spec, "from", report, animPlace).value_or(-1);
-            const int to = content::readInt(spec, "to", report, animPlace).value_or(-1);
+            const auto name = content::readString(source, "name", report, animPlace);
+            const int from = content::readInt(source, "from", report, animPlace).value_or(-1);
+            const int to = content::readInt(source, "to", report, animPlace).value_or(-1);
             if (!name || from < 0 || to < from) {
                 report.warn(animPlace, problem);
                 continue;
@@ -184,10 +184,10 @@ std::shared_ptr<const TimelineData> parseTimelineData(const JsonValue& timeline,
 
     if (const JsonValue* events = jsonArray(timeline, "events"))
         for (rapidjson::SizeType i = 0; i < events->Size(); ++i) {
-            const JsonValue& spec = (*events)[i];
+            const JsonValue& source = (*events)[i];
             const std::string eventPlace = content::indexPlace(place, "events", i);
-            const auto frame = spec.IsObject() ? content::readInt(spec, "frame", report, eventPlace) : std::nullopt;
-            const auto name = spec.IsObject() ? content::readString(spec, "name", report, eventPlace) : std::nullopt;
+            const auto frame = source.IsObject() ? content::readInt(source, "frame", report, eventPlace) : std::nullopt;
+            const auto name = source.IsObject() ? content::readString(source, "name", report, eventPlace) : std::nullopt;
             if (!frame || !name || *frame < 0) {
                 report.warn(eventPlace, "an event needs a 'frame' (not negative) and a 'name'; skipped");
                 continue;

@@ -105,19 +105,19 @@ void parseBones(const JsonValue& document, const ContentReport& report, Skeleton
     if (!bones || !bones->IsArray() || bones->Empty()) throw Malformed{"", "'bones' must be a non-empty array"};
     std::vector<std::string> parentNames;
     for (rapidjson::SizeType i = 0; i < bones->Size(); ++i) {
-        const JsonValue& spec = (*bones)[i];
+        const JsonValue& source = (*bones)[i];
         const std::string place = "bones[" + std::to_string(i) + "]";
-        if (!spec.IsObject()) throw Malformed{place, "a bone must be an object"};
+        if (!source.IsObject()) throw Malformed{place, "a bone must be an object"};
         SkeletonBone bone;
-        bone.name = content::readString(spec, "name", report, place).value_or("");
+        bone.name = content::readString(source, "name", report, place).value_or("");
         if (bone.name.empty()) throw Malformed{place, "a bone needs a 'name'"};
         if (data.findBone(bone.name) >= 0) throw Malformed{place, "a second bone named '" + bone.name + "'"};
-        bone.x = content::readNumber(spec, "x", report, place).value_or(0.f);
-        bone.y = content::readNumber(spec, "y", report, place).value_or(0.f);
-        bone.rotation = content::readNumber(spec, "rotation", report, place).value_or(0.f);
-        bone.scaleX = content::readNumber(spec, "scaleX", report, place).value_or(1.f);
-        bone.scaleY = content::readNumber(spec, "scaleY", report, place).value_or(1.f);
-        parentNames.push_back(content::readString(spec, "parent", report, place).value_or(""));
+        bone.x = content::readNumber(source, "x", report, place).value_or(0.f);
+        bone.y = content::readNumber(source, "y", report, place).value_or(0.f);
+        bone.rotation = content::readNumber(source, "rotation", report, place).value_or(0.f);
+        bone.scaleX = content::readNumber(source, "scaleX", report, place).value_or(1.f);
+        bone.scaleY = content::readNumber(source, "scaleY", report, place).value_or(1.f);
+        parentNames.push_back(content::readString(source, "parent", report, place).value_or(""));
         data.bones.push_back(std::move(bone));
     }
     for (std::size_t i = 0; i < data.bones.size(); ++i) {
@@ -144,36 +144,36 @@ void parseSlots(const JsonValue& document, const ContentReport& report, Skeleton
     if (!slots) return;
     if (!slots->IsArray()) throw Malformed{"slots", "must be an array"};
     for (rapidjson::SizeType i = 0; i < slots->Size(); ++i) {
-        const JsonValue& spec = (*slots)[i];
+        const JsonValue& source = (*slots)[i];
         const std::string place = "slots[" + std::to_string(i) + "]";
-        if (!spec.IsObject()) throw Malformed{place, "a slot must be an object"};
+        if (!source.IsObject()) throw Malformed{place, "a slot must be an object"};
         SkeletonSlot slot;
-        slot.name = content::readString(spec, "name", report, place).value_or("");
+        slot.name = content::readString(source, "name", report, place).value_or("");
         if (slot.name.empty()) throw Malformed{place, "a slot needs a 'name'"};
-        const std::string bone = content::readString(spec, "bone", report, place).value_or("");
+        const std::string bone = content::readString(source, "bone", report, place).value_or("");
         slot.bone = data.findBone(bone);
         if (slot.bone < 0) throw Malformed{place, "unknown bone '" + bone + "'"};
-        slot.region = content::readString(spec, "region", report, place).value_or(slot.name);
-        slot.color = content::readColor(spec, "color", report, place).value_or(Color4B(255, 255, 255, 255));
-        const std::string blend = content::readString(spec, "blend", report, place).value_or("normal");
+        slot.region = content::readString(source, "region", report, place).value_or(slot.name);
+        slot.color = content::readColor(source, "color", report, place).value_or(Color4B(255, 255, 255, 255));
+        const std::string blend = content::readString(source, "blend", report, place).value_or("normal");
         if (blend == "additive") slot.additive = true;
         else if (blend != "normal") report.warn(place, "unknown blend '" + blend + "'; normal used");
         data.slots.push_back(std::move(slot));
     }
 }
 
-void parseAnimation(const std::string& name, const JsonValue& spec, const std::string& place,
+void parseAnimation(const std::string& name, const JsonValue& source, const std::string& place,
                     const ContentReport& report, SkeletonData& data) {
     SkeletonAnimation animation;
     animation.name = name;
     animation.boneChannels.assign(data.bones.size(), -1);
     animation.slotChannels.assign(data.slots.size(), -1);
     float latest = 0.f;
-    if (!spec.IsObject()) {
+    if (!source.IsObject()) {
         report.warn(place, "an animation must be an object; skipped");
         return;
     }
-    if (const JsonValue* bones = memberOf(spec, "bones"); bones && bones->IsObject()) {
+    if (const JsonValue* bones = memberOf(source, "bones"); bones && bones->IsObject()) {
         for (auto it = bones->MemberBegin(); it != bones->MemberEnd(); ++it) {
             const std::string boneName = it->name.GetString();
             const std::string bonePlace = place + ".bones." + boneName;
@@ -199,7 +199,7 @@ void parseAnimation(const std::string& name, const JsonValue& spec, const std::s
             animation.bones.push_back(std::move(channels));
         }
     }
-    if (const JsonValue* slots = memberOf(spec, "slots"); slots && slots->IsObject()) {
+    if (const JsonValue* slots = memberOf(source, "slots"); slots && slots->IsObject()) {
         for (auto it = slots->MemberBegin(); it != slots->MemberEnd(); ++it) {
             const std::string slotName = it->name.GetString();
             const std::string slotPlace = place + ".slots." + slotName;
@@ -217,7 +217,7 @@ void parseAnimation(const std::string& name, const JsonValue& spec, const std::s
         }
     }
     animation.duration = latest;
-    if (const auto duration = content::readNumber(spec, "duration", report, place)) {
+    if (const auto duration = content::readNumber(source, "duration", report, place)) {
         if (*duration >= 0.f) animation.duration = *duration;
         else report.warn(place, "'duration' must not be negative; the latest key used");
     }
