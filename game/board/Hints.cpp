@@ -308,4 +308,7 @@ void GameScene::changeCoinforHint(float /*dt*/) {
 void GameScene::changeCoinforHintDone(float /*dt*/) {
     shuffling = false;
     reshuffleDone = true;
+    // The move check restarts its 0.2 s from here, so the settle check (0.15 s) clears any
+    // match the exchange made before the board is searched for a move again.
+    moveCheckTime = 0.f;
 }
