@@ -207,6 +207,15 @@ protected:
         return points;
     }
 
+    /// Children of the game layer of type T.
+    template <class T>
+    std::vector<T*> childrenOfType() const {
+        std::vector<T*> found;
+        for (pe::Node* child : game->getChildren())
+            if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
+        return found;
+    }
+
     GameScene* game = nullptr;
     pe::NullAudio* audio = nullptr;  // owned by the audio engine's instance slot
 };

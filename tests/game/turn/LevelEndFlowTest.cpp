@@ -1,0 +1,70 @@
+// How the frame procedure ends a level: the out-of-moves wait, longer while a goal flight is in
+// the air, and the level-complete animation after the goals are met.
+#include "TurnTestSupport.h"
+
+namespace {
+
+using namespace turntest;
+
+Board lastMove(std::vector<Goal> goals) {
+    Board board;
+    board.rows = {
+        "Y G B P Y G B P Y",
+        "B P Y G B P Y G B",
+        "Y G B P Y G B P Y",
+        "B P R R B P Y G B",
+        "Y G B P R G B P Y",
+    };
+    board.goals = std::move(goals);
+    board.moves = 1;
+    return board;
+}
+
+/// Frames from the last move until the out-of-moves dialog opens, or -1.
+int framesToOutOfMoves(const GameScene* game) {
+    int frames = 0;
+    while (!game->outOfMovesShown && frames < 60 * 20) {
+        pe::Director::getInstance().mainLoop(kDt);
+        ++frames;
+    }
+    return game->outOfMovesShown ? frames : -1;
+}
+
+TEST_F(TurnTest, OutOfMovesWaitsLongerWhileAGoalFlightIsInTheAir) {
+    // Same board and move: the run is red; with a red goal its pieces fly to the counter.
+    ASSERT_NE(open(lastMove({{Y, 50}})), nullptr);
+    swap(cell(4, 4), cell(3, 4));
+    const int withoutFlight = framesToOutOfMoves(game);
+    ASSERT_NE(withoutFlight, -1);
+    EXPECT_FLOAT_EQ(game->endCheckDelay, 0.1f);
+    EXPECT_EQ(played(SoundManager::LevelEnd), 1);
+    EXPECT_TRUE(game->inputLocked);
+
+    reset();
+    SetUp();
+    ASSERT_NE(open(lastMove({{R, 50}})), nullptr);
+    swap(cell(4, 4), cell(3, 4));
+    const int withFlight = framesToOutOfMoves(game);
+    ASSERT_NE(withFlight, -1);
+    EXPECT_FLOAT_EQ(game->endCheckDelay, 1.4f);
+    // The dialog waits 1.3 s longer, give or take a frame at each threshold.
+    EXPECT_NEAR(withFlight - withoutFlight, 78, 2);
+}
+
+TEST_F(TurnTest, MetGoalsEndInTheLevelCompleteAnimationOnce) {
+    ASSERT_NE(open(lastMove({{R, 3}})), nullptr);
+    swap(cell(4, 4), cell(3, 4));
+    ASSERT_NE(runUntil([this] { return game->completionShown; }, 60 * 10), -1);
+    EXPECT_TRUE(game->goalsComplete);
+    EXPECT_TRUE(game->bonusMode);
+    EXPECT_TRUE(game->inputLocked);
+    EXPECT_EQ(played(SoundManager::LevelOk), 1);
+    EXPECT_EQ(played(SoundManager::BonusFly), 1);
+    EXPECT_FALSE(game->outOfMovesShown);
+    // The rainbow plays over the board, then gives way to the success dialog.
+    ASSERT_NE(runUntil([this] { return !childrenOfType<Popup>().empty(); }, 60 * 10), -1);
+    frames(120);
+    EXPECT_EQ(played(SoundManager::LevelOk), 1);
+}
+
+}  // namespace
