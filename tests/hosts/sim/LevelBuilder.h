@@ -27,6 +27,11 @@ struct LevelBuilder {
     }
 
     LevelBuilder& piece(int cell, int code) { return cells[std::size_t(cell)][0] = code, *this; }
+    /// Every cell's piece code, in cell order.
+    LevelBuilder& board(const std::vector<int>& codes) {
+        for (std::size_t k = 0; k < codes.size() && k < cells.size(); ++k) cells[k][0] = codes[k];
+        return *this;
+    }
     LevelBuilder& layers(int cell, int r1, int r2 = 0) {
         cells[std::size_t(cell)][1] = r1;
         cells[std::size_t(cell)][2] = r2;
