@@ -330,6 +330,9 @@ void GameScene::addSelectCoinsAct(int cell, const pe::Vec2& centrePos, GameCoin*
     flyer->setIndex(cell);
     flyer->setVisible(true);
     flyer->setLocalZOrder(kConvergeZ);
+    // Busy while it converges, so that no other effect takes it from the pool and stops the move
+    // whose end the record waits for.
+    flyer->setState(3);
     flyer->runAction(pe::Sequence::create(
         pe::MoveTo::create(kConvergeTime, centrePos),
         pe::CallFunc::create([this, flyer, newCode, recordNumber] { setActMoveDone(flyer, newCode, 0, recordNumber); })));
@@ -337,8 +340,8 @@ void GameScene::addSelectCoinsAct(int cell, const pe::Vec2& centrePos, GameCoin*
 
 void GameScene::setActMoveDone(GameCoin* piece, int, int isCentre, int recordNumber) {
     if (piece) {
-        if (isCentre) piece->setState(0);
-        else piece->setVisible(false);
+        piece->setState(0);  // the centre rests again; an effect piece returns to the pool
+        if (!isCentre) piece->setVisible(false);
     }
     const int n = recordNumber - 1;
     if (n >= 0 && n < static_cast<int>(actCounters.size()) && actCounters[static_cast<std::size_t>(n)] > 0)

@@ -129,3 +129,20 @@ TEST_F(TurnTest, CascadeSearchExaminesTheCrossingCellFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace turntest;
+
+TEST_F(TurnTest, PiecesConvergingIntoANewSpecialAreNotHandedOutByThePool) {
+    ASSERT_NE(open(fillerBoard({{{1, 3}, "R"}, {{2, 3}, "R"}, {{3, 3}, "R"}, {{5, 3}, "R"}})), nullptr);
+    swap(at7(5, 3), at7(4, 3));
+    ASSERT_NE(runUntil([this] { return !game->actRecords.empty(); }, 60), -1);
+    // A round of effects and goal flights takes pieces from the pool and stops what they did.
+    for (std::size_t k = 0; k < game->effCoinList.size(); ++k) game->getNewEffCoin()->stopAllActions();
+    GameCoin* centre = game->getCoinById(at7(4, 3));
+    EXPECT_NE(runUntil([&] { return centre->getType() == 1301; }, 60), -1) << "the record never completed";
+    settle();
+}
+
+}  // namespace
