@@ -150,3 +150,55 @@ TEST_F(TurnTest, CreationCentreIsSkippedByACrossingStripe) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace turntest;
+
+struct HitRow {
+    const char* name;
+    int row, column, code;
+    std::vector<std::pair<int, int>> cleared;  // every cell the activation clears
+};
+
+class SpecialHitTest : public TurnTest, public ::testing::WithParamInterface<HitRow> {};
+
+TEST_P(SpecialHitTest, HitSpecialPieceFiresItsPatternClippedToTheBoard) {
+    const HitRow& hit = GetParam();
+    ASSERT_NE(open(withPieces(kNineByFive, {{hit.row, hit.column, std::to_string(hit.code)}})), nullptr);
+    std::vector<GameCoin*> pieces(game->coinList.begin(), game->coinList.end());
+    const int before = score();
+    game->DelSingleCoin(cell(hit.row, hit.column));
+    for (int i = 0; i < game->boardWidth * game->boardHeight; ++i) {
+        const bool expected = std::find(hit.cleared.begin(), hit.cleared.end(),
+                                        std::make_pair(i / game->boardWidth, i % game->boardWidth)) != hit.cleared.end();
+        EXPECT_EQ(pieces[static_cast<std::size_t>(i)]->getState() == 1, expected) << "cell " << i;
+    }
+    EXPECT_GE(score() - before, 10 * static_cast<int>(hit.cleared.size()));
+    EXPECT_TRUE(game->actQueue.empty());
+    settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, SpecialHitTest,
+    ::testing::Values(HitRow{"AreaBombTopLeftCorner", 0, 0, 1321, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+                      HitRow{"AreaBombBottomRightCorner", 4, 8, 1322, {{3, 7}, {3, 8}, {4, 7}, {4, 8}}},
+                      HitRow{"AreaBombOnTheLeftEdge", 2, 0, 1323, {{1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}}},
+                      HitRow{"ColumnStripeInTheLastColumn", 3, 8, 1314,
+                             {{0, 8}, {1, 8}, {2, 8}, {3, 8}, {4, 8}}},
+                      HitRow{"RowStripeInTheBottomRow", 4, 3, 1305,
+                             {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6}, {4, 7}, {4, 8}}}),
+    [](const ::testing::TestParamInfo<HitRow>& info) { return std::string(info.param.name); });
+
+TEST_F(TurnTest, BoardOneColumnWideFallsAndRefillsEveryFrame) {
+    Board board;
+    board.rows = {"Y", "R", "R", "G", "R", "B"};
+    ASSERT_NE(open(board), nullptr);
+    swap(cell(3, 0), cell(4, 0));  // the red piece moves up under the other two
+    ASSERT_NE(runUntil([this] { return played(SoundManager::Collision) == 1; }, 60), -1);
+    settle();  // the one column is examined in every frame, so it refills
+    for (GameCoin* piece : game->coinList) EXPECT_TRUE(piece->isVisible());
+    EXPECT_EQ(moves(), 19);
+}
+
+}  // namespace
