@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Writes the starter level file assets/data/level-1-100.json.
 
-Levels 1 to 10 are shaped by hand below (board size, holes, goals, moves); levels 11 to 100 are
-simple levels drawn from a fixed seed. Every board is filled with plain pieces 1101-1105 so that
-it starts without a run of three or a 2 x 2 square (the game would redraw those) and with at least
-three swaps that make a run. The output is the same on every run.
+Levels 1 to 10 are shaped by hand below (board size, holes, goals, moves); levels 11 to 20
+introduce the blockers one level at a time (the BLOCKER_LEVELS table); levels 21 to 100 are simple
+levels drawn from a fixed seed. Every board is filled with plain pieces 1101-1105 so that it starts
+without a run of three or a 2 x 2 square (the game would redraw those) and with at least three
+swaps that make a run. The output is the same on every run.
 
 Usage: starter_levels.py [OUTPUT]   (default: assets/data/level-1-100.json of this repository)
 """
@@ -128,8 +129,10 @@ def generated_shape(number, rng):
     return width, height, holes, goals, max(15, min(30, moves))
 
 
-def fill_board(width, height, holes, rng):
-    """Rows of piece codes: plain colours that start no run or square, with enough moves."""
+def fill_board(width, height, holes, rng, fixed=None):
+    """Rows of piece codes: plain colours that start no run or square, with enough moves. `fixed`
+    maps cells (row, column) to piece codes placed as they are (blockers)."""
+    fixed = fixed or {}
     while True:
         board = [[0] * width for _ in range(height)]
         flat = []  # codes in cell order, as the game's colour choice walks them
@@ -137,6 +140,10 @@ def fill_board(width, height, holes, rng):
             for c in range(width):
                 if (r, c) in holes:
                     flat.append(0)
+                    continue
+                if (r, c) in fixed:
+                    board[r][c] = fixed[(r, c)]
+                    flat.append(fixed[(r, c)])
                     continue
                 options = [code for code in COLOURS if not starts_pattern(flat, board, r, c, width, code)]
                 code = rng.choice(options)
@@ -157,15 +164,21 @@ def starts_pattern(flat, board, r, c, width, code):
     return r >= 1 and c >= 1 and board[r][c - 1] == board[r - 1][c - 1] == board[r - 1][c] == code
 
 
-def level_object(width, height, holes, goals, moves, rng):
+def level_object(width, height, holes, goals, moves, rng, pieces=None, layers=None, chained=()):
+    """A level object. `pieces` places blocker pieces by cell, `layers` gives cells their "r1"
+    and "r2" codes, and the plain pieces on the `chained` cells are chained (same colour)."""
     column, row = 1 + (GRID - width) // 2, 1 + (GRID - height) // 2
-    board = fill_board(width, height, holes(width, height), rng)
+    board = fill_board(width, height, holes(width, height), rng, pieces)
+    for r, c in chained:
+        board[r][c] += 100
+    layers = layers or {}
     cells = []
     for gr in range(GRID):
         for gc in range(GRID):
             r, c = gr - (row - 1), gc - (column - 1)
             inside = 0 <= r < height and 0 <= c < width
-            cells.append({"boxID": board[r][c] if inside else 0, "r1": 0, "r2": 0})
+            r1, r2 = layers.get((r, c), (0, 0)) if inside else (0, 0)
+            cells.append({"boxID": board[r][c] if inside else 0, "r1": r1, "r2": r2})
     kinds = [kind for kind, _ in goals] + [0] * (4 - len(goals))
     counts = [count for _, count in goals] + [0] * (4 - len(goals))
     return {
@@ -176,12 +189,85 @@ def level_object(width, height, holes, goals, moves, rng):
     }
 
 
+# Levels 11 to 20: one blocker at a time, each with the goal it credits. Cells are (row, column)
+# of the board. "pieces" are blockers in the piece layer, "layers" the "r1"/"r2" codes of a cell,
+# "chained" the plain pieces that start chained.
+CAT, GREEN_DEVIL, STRAWBERRY_2, STRAWBERRY_3, STRAWBERRY_4 = 1121, 1122, 1143, 1144, 1145
+GLASS_1, GLASS_2, SNOW_1, SNOW_2, SNOW_3 = 1608, 1609, 1611, 1612, 1613
+CAKE_2, CAKE_3, WHITE_STONE, GREASE_1, GREASE_2 = 1606, 1620, 1607, 1615, 1616
+ICE_CAKE_SQUARE, ICE_CAKE_SQUARE_UPRIGHT, ICE_CAKE_TALL = 1662, 1665, 1664
+GLASS_BABY_2, GLASS_BABY_3, ROASTER_CLOSED, CREAM = 1912, 1913, 1952, 1501
+
+
+def snowed_ice_cake(code, top_left, columns, rows, snow):
+    """Layers of one ice cake with `snow` on every cell it covers."""
+    r0, c0 = top_left
+    layers = {(r0 + dr, c0 + dc): (snow, 0) for dr in range(rows) for dc in range(columns)}
+    layers[top_left] = (code, snow)
+    return layers
+
+
+BLOCKER_LEVELS = {
+    # Cats: cleared by a match beside them (or any hit), each one credits the cat goal.
+    11: dict(size=(7, 8), holes=no_holes, goals=[(1141, 8)], moves=18,
+             pieces={cell: CAT for cell in [(1, 1), (1, 5), (2, 3), (4, 0), (4, 6), (5, 2), (5, 4), (7, 3)]}),
+    # Glass over pieces and chained pieces: neither can be matched until broken or unchained.
+    12: dict(size=(8, 8), holes=corners, goals=[(1102, 25), (1104, 25)], moves=22,
+             layers={**{(r, c): (GLASS_1, 0) for r in (3, 4) for c in range(2, 6)},
+                     **{cell: (GLASS_2, 0) for cell in [(1, 1), (1, 6), (6, 1), (6, 6)]}},
+             chained=[(2, 0), (2, 7), (5, 0), (5, 7), (0, 3), (7, 4)]),
+    # Strawberries: every hit beside one credits the strawberry goal once per strength.
+    13: dict(size=(7, 7), holes=no_holes, goals=[(1142, 15)], moves=18,
+             pieces={(1, 3): STRAWBERRY_3, (2, 1): STRAWBERRY_2, (2, 5): STRAWBERRY_2, (4, 3): STRAWBERRY_4,
+                     (5, 1): STRAWBERRY_2, (5, 5): STRAWBERRY_2}),
+    # Snow under the pieces: clearing the piece above takes a layer off; an ice cake is freed
+    # when no snow is left on any of its cells.
+    14: dict(size=(8, 8), holes=no_holes, goals=[(1505, 3)], moves=24,
+             layers={**snowed_ice_cake(ICE_CAKE_SQUARE, (2, 1), 2, 2, SNOW_2),
+                     **snowed_ice_cake(ICE_CAKE_SQUARE_UPRIGHT, (2, 5), 2, 2, SNOW_2),
+                     **snowed_ice_cake(ICE_CAKE_TALL, (5, 3), 1, 2, SNOW_3),
+                     (5, 0): (SNOW_1, 0), (5, 7): (SNOW_1, 0)}),
+    # Cakes under the pieces: each clear on a cake takes one layer off and credits it.
+    15: dict(size=(7, 8), holes=bottom_corners, goals=[(1601, 15)], moves=24,
+             layers={(3, 1): (CAKE_3, 0), (3, 5): (CAKE_3, 0), (5, 3): (CAKE_3, 0), (1, 3): (CAKE_2, 0),
+                     (6, 1): (CAKE_2, 0), (6, 5): (CAKE_2, 0)}),
+    # Glass babies: a strength goes with every clear beside one; the last credits the goal.
+    16: dict(size=(8, 8), holes=no_holes, goals=[(1915, 6)], moves=22,
+             pieces={cell: GLASS_BABY_3 for cell in [(2, 1), (2, 6), (5, 1), (5, 6), (3, 3), (4, 4)]}),
+    # Roasters: the first hit opens one, a second hit before it closes again clears it.
+    17: dict(size=(7, 7), holes=no_holes, goals=[(1125, 7)], moves=18,
+             pieces={cell: ROASTER_CLOSED for cell in [(1, 1), (1, 5), (3, 1), (3, 3), (3, 5), (5, 1), (5, 5)]}),
+    # Green devils and grease spread after a move that does not hit one of them.
+    18: dict(size=(8, 8), holes=top_corners, goals=[(1122, 3), (1617, 4)], moves=16,
+             pieces={cell: GREEN_DEVIL for cell in [(2, 2), (2, 5), (5, 3)]},
+             layers={(4, 1): (GREASE_1, 0), (4, 6): (GREASE_1, 0), (1, 3): (GREASE_2, 0), (6, 5): (GREASE_2, 0)}),
+    # Cream: it falls with the pieces and leaves the board at the bottom of its column.
+    19: dict(size=(7, 7), holes=no_holes, goals=[(CREAM, 3)], moves=24,
+             pieces={cell: CREAM for cell in [(2, 1), (2, 3), (2, 5)]}),
+    # White stones: a run that touches a painted cell paints every cell of the run.
+    20: dict(size=(7, 7), holes=no_holes, goals=[(1607, 30)], moves=18,
+             layers={cell: (WHITE_STONE, 0) for cell in [(3, 2), (3, 3), (3, 4)]}),
+}
+
+
+def blocker_level(number):
+    spec = BLOCKER_LEVELS[number]
+    width, height = spec["size"]
+    return level_object(width, height, spec["holes"], spec["goals"], spec["moves"], Random(number * 7919),
+                        spec.get("pieces"), spec.get("layers"), spec.get("chained", ()))
+
+
 def levels():
     rng = Random(20240611)
     result = []
     for number in range(1, 101):
         shape = STARTER[number - 1] if number <= len(STARTER) else generated_shape(number, rng)
-        result.append(level_object(*shape, rng))
+        # Levels 11-20 still draw their generated shape, so that the levels after them stay as
+        # they were; the blocker level takes its place.
+        level = level_object(*shape, rng)
+        if number in BLOCKER_LEVELS:
+            level = blocker_level(number)
+        result.append(level)
     return result
 
 

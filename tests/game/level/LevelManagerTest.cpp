@@ -328,7 +328,20 @@ TEST_F(LevelManagerTest, OverrideFileServesEveryLevelNumber) {
     EXPECT_TRUE(log.contains("level 3 in data/none.json unavailable: file missing"));
 }
 
-// The shipped starter levels: all load, and hold what a starter level should.
+// The shipped starter levels: all load, and hold what a starter level should. Levels 11 to 20
+// introduce the blockers, one kind (and its goal) a level.
+bool isBlockerLevelGoal(int kind) {
+    for (const int blockerGoal : {1141, 1142, 1505, 1601, 1915, 1125, 1122, 1617, 1501, 1607})
+        if (kind == blockerGoal) return true;
+    return false;
+}
+
+bool isBlockerLevelPiece(int code) {
+    for (const int blocker : {1121, 1122, 1143, 1144, 1145, 1912, 1913, 1952, 1501})
+        if (code == blocker) return true;
+    return code >= 1201 && code <= 1205;  // chained pieces
+}
+
 TEST_F(LevelManagerTest, EveryShippedStarterLevelLoads) {
     useAssetRoot(PEBBLETON_TEST_ASSETS);
     const auto text = pe::FileUtils::getInstance().getStringFromFile("data/level-1-100.json");
@@ -343,9 +356,11 @@ TEST_F(LevelManagerTest, EveryShippedStarterLevelLoads) {
         EXPECT_GE(level->height, 6) << "level " << n;
         EXPECT_TRUE(level->moveCount >= 15 && level->moveCount <= 30) << "level " << n;
         EXPECT_GE(level->goalCount, 1) << "level " << n;
+        const bool blockerLevel = n >= 11 && n <= 20;
         for (int g = 0; g < level->goalCount; ++g) {
             // Colour goals of the colours the refill produces.
-            EXPECT_TRUE(level->goals[g].kind >= 1101 && level->goals[g].kind <= 1105) << "level " << n;
+            const int kind = level->goals[g].kind;
+            EXPECT_TRUE((kind >= 1101 && kind <= 1105) || (blockerLevel && isBlockerLevelGoal(kind))) << "level " << n;
             EXPECT_GT(level->goals[g].count, 0) << "level " << n;
         }
         for (const int code : level->topHole) EXPECT_LT(code, 1101) << "level " << n << ": refills random";
@@ -358,7 +373,8 @@ TEST_F(LevelManagerTest, EveryShippedStarterLevelLoads) {
             if (!inside) EXPECT_EQ(cell.boxID, 0) << "level " << n << " grid cell " << k;
             else if (cell.boxID != 0) {
                 ++pieces;
-                EXPECT_TRUE(cell.boxID >= 1101 && cell.boxID <= 1105) << "level " << n << " grid cell " << k;
+                EXPECT_TRUE((cell.boxID >= 1101 && cell.boxID <= 1105) || (blockerLevel && isBlockerLevelPiece(cell.boxID)))
+                    << "level " << n << " grid cell " << k;
             }
         }
         EXPECT_GT(pieces, level->width * level->height * 3 / 4) << "level " << n;
