@@ -48,6 +48,18 @@ struct Child {
     ::_exit(0);
 }
 
+/// Opens the level once in this process and closes it: the content caches stay filled.
+void warmContentCaches(const BotRunOptions& run) {
+    SessionOptions options;
+    options.level = run.level;
+    options.levelsFile = run.levelsFile;
+    options.seed = run.seed;
+    options.devResolution = run.devResolution;
+    options.verbose = run.verbose;
+    std::string ignored;  // a level that cannot open fails again, and is reported, in its runs
+    if (std::unique_ptr<SimSession> session = SimSession::open(options, ignored)) session->settle(5.0);
+}
+
 BotRunResult resultOf(const BatchOptions& options, const Child& child, int status) {
     BotRunResult result;
     const std::string line = child.output.substr(0, child.output.find('\n'));
@@ -83,6 +95,7 @@ Proportion Proportion::of(int hits, int trials) {
 
 bool runBatch(const BatchOptions& options, const std::function<void(int, const BotRunResult&)>& onResult,
               std::string& error, const std::function<void(int, int)>& onProgress) {
+    if (options.warmCaches) warmContentCaches(options.run);
     std::fflush(stdout);
     std::fflush(stderr);
     std::vector<Child> running;

@@ -1,9 +1,13 @@
 #pragma once
-// Many bot runs of one level, each in a process of its own forked from a parent that never
-// touches the game: run i plays with seed S + i, at most J processes at a time. Results come
-// back through pipes as JSON lines and are handed over in run order, so the output does not
-// depend on J or on which process finishes first. A process that dies (a crash, a signal) is a
-// failed run naming the signal.
+// Many bot runs of one level, each in a process of its own: run i plays with seed S + i, at most
+// J processes at a time. Results come back through pipes as JSON lines and are handed over in
+// run order, so the output does not depend on J or on which process finishes first. A process
+// that dies (a crash, a signal) is a failed run naming the signal.
+//
+// Before the first process starts, the parent opens the level once and closes it again, so that
+// the content caches (decoded pictures, parsed layouts and animations, rendered label text) are
+// filled once and every run starts from the same warm copy instead of decoding everything
+// again. Caches hold content only; every run still starts the game from scratch.
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +24,8 @@ struct BatchOptions {
     std::string recordFolder;
     /// Write only the runs that did not win.
     bool recordFailuresOnly = false;
+    /// Fill the content caches in the parent first (see above).
+    bool warmCaches = true;
 };
 
 /// Runs the batch; `onResult(index, result)` is called in run order as results arrive.

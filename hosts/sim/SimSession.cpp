@@ -187,14 +187,15 @@ bool SimSession::isBoardQuiet(const GameScene& game) {
 
 bool SimSession::waitsForPlayer() const {
     if (pe::Director::getInstance().isSceneChangePending()) return false;
+    // The board's own checks first: they are cheap, and a busy board settles nothing.
+    const GameScene* board = game();
+    if (board && !isBoardQuiet(*board)) return false;
     const std::vector<Popup*> open = dialogs();
     for (const Popup* popup : open) {
         if (popup->getNumberOfRunningActions() > 0) return false;  // showing or closing
     }
-    const GameScene* board = game();
-    if (!board) return true;
-    if (!open.empty()) return isBoardQuiet(*board);
-    return board->isWaitingForPlayer() && isBoardQuiet(*board);
+    if (!board || !open.empty()) return true;
+    return board->isWaitingForPlayer();
 }
 
 // --- time --------------------------------------------------------------------------------------
