@@ -381,7 +381,8 @@ public:
     /// The shape a piece of `code` would make on `cell` (checkinOtherPlace's values, 0 none);
     /// fills the run arms and changes nothing else. `flag` is not read.
     int getHinfInfo(int code, int cell, int flag);
-    /// Stops the hint: the pieces of hintCells go back to their cells' centres.
+    /// Stops the hint: the pieces of hintCells and every piece still bouncing go back to their
+    /// cells' centres.
     void stopHint();
     /// End of one piece's bounce.
     void HintMoveDone(GameCoin* piece);
@@ -604,6 +605,8 @@ public:
     void convertBeamTarget(int target, int partnerCode);
     /// The glow registered for a bomb on `bombCell` is hidden and freed.
     void releaseColourBombGlow(int bombCell);
+    /// Appends `targets` to actQueue and keeps them in colorBombTargets for the beams.
+    void startBeams(std::vector<int> targets);
     /// The cell of a swap's colour bomb (either of the pair).
     int swapColourBombCell() const;
     /// Cells, in order, of pieces of `colour` a beam may reach (not empty, chained, under glass or
@@ -620,6 +623,7 @@ public:
     int flyPending = 0;
     int flyNext = 0;
     bool effectFlying = false;
+    std::vector<int> colorBombTargets;  // the beams' targets in cell order (flyNext counts in it)
 
     // ============================================================================================
     // Score (Score.cpp)

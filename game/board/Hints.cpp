@@ -233,9 +233,12 @@ bool GameScene::workforHint(bool show) {
 }
 
 void GameScene::stopHint() {
-    for (const int cell : hintCells) {
-        if (cell < 0 || static_cast<std::size_t>(cell) >= coinList.size()) continue;
+    // The move check empties hintCells every 0.2 s while a hint may still be bouncing, so the
+    // pieces carrying the hint's tag are stopped too.
+    for (int cell = 0; cell < static_cast<int>(coinList.size()); ++cell) {
         GameCoin* piece = getCoinById(cell);
+        const bool listed = std::find(hintCells.begin(), hintCells.end(), cell) != hintCells.end();
+        if (!listed && piece->getTag() != kHintTag) continue;
         piece->stopAllActions();
         piece->setPosition(getCoinPos(cell));
         if (piece->getTag() == kHintTag) piece->setTag(-1);

@@ -85,10 +85,12 @@ TEST_F(SmallBoardTest, StoppingAHintPutsItsPiecesBackOnTheirCells) {
     GameScene* game = open(spec);
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(game->workforHint(true));
+    const std::vector<int> bouncing = game->hintCells;
     seconds(0.3);  // halfway up
+    ASSERT_TRUE(game->workforHint(false)) << "the move check, which empties hintCells";
 
     game->stopHint();
-    for (const int cell : game->hintCells) {
+    for (const int cell : bouncing) {
         const GameCoin* piece = game->getCoinById(cell);
         EXPECT_EQ(piece->getNumberOfRunningActions(), 0u);
         EXPECT_EQ(piece->getPosition(), game->getCoinPos(cell));
