@@ -11,7 +11,6 @@ namespace {
 constexpr int kColourBomb = 1341;
 constexpr int kPlayerSwap = 1;
 constexpr int kSwapBack = 3;
-constexpr int kHintTag = -12100;
 constexpr float kSwapBackTime = 0.15f;
 
 bool inRange(int code, int first, int last) { return code >= first && code <= last; }
@@ -98,7 +97,7 @@ bool GameScene::checkTwoCoin(int a, int b) {
     if (a < 0 || b < 0) return false;
     // Pieces bounced by the hint go back to their cells first.
     for (GameCoin* piece : coinList) {
-        if (piece->getTag() != kHintTag) continue;
+        if (piece->getTag() != GameScene::kHintTag) continue;
         piece->stopAllActions();
         piece->setPosition(getCoinPos(piece->getIndex()));
     }
