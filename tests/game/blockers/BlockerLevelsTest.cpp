@@ -11,8 +11,6 @@
 
 namespace {
 
-using smallboard::goalLeft;
-
 /// A swap of the pieces on cells a and b, and how much the player likes it.
 struct Swap {
     int a = -1;
@@ -21,6 +19,15 @@ struct Swap {
 };
 
 bool goalOpen(const GameScene* game, int kind) { return game->getTarIndex(kind) != -1; }
+
+/// What a shape of the move test is worth: L, T and lines of five most, squares least of the
+/// special shapes, a plain three least of all.
+int shapeValue(int shape) {
+    if (shape >= 9) return 40;
+    if (shape >= 5) return 20;
+    if (shape >= 3) return 25;
+    return 10;
+}
 
 /// What clearing `cell` does for the level's goals.
 int cellValue(GameScene* game, int cell, int colour) {
@@ -58,8 +65,7 @@ int runValue(GameScene* game, int cell) {
     for (const std::vector<int>* arm : {&game->runUp, &game->runDown, &game->runLeft, &game->runRight})
         cells.insert(cells.end(), arm->begin(), arm->end());
     const int colour = GameScene::remarkType(code);
-    int value = shape >= 9 ? 40 : shape >= 3 ? 25 : 10;
-    if (shape >= 5 && shape <= 8) value = 20;
+    int value = shapeValue(shape);
     const bool paints = goalOpen(game, 1607) && game->checkWhiteBotStonebyAct(cells);
     for (const int c : cells) value += cellValue(game, c, colour) + (paints && !game->isThereWhiteStone(c) ? 8 : 0);
     return value;
