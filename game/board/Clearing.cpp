@@ -75,32 +75,12 @@ void GameScene::DelSingleCoin(int cell) {
 
     // Blockers on and in the cell take the hit first.
     if (const int glass = isCheckinGlass(cell); glass >= 0) {
-        GameCoin* coin = glassList[static_cast<std::size_t>(glass)];
-        AddSpineEff(coin, 20);
-        if (coin->getType() == 1608) {
-            coin->setState(kEmpty);
-            coin->setVisible(false);
-            glassList.erase(static_cast<std::size_t>(glass));
-        } else {
-            setNewCoin(coin, coin->getType() - 1);
-        }
+        lowerGlass(glassList[static_cast<std::size_t>(glass)], true);
         release();
         return;
     }
     if (const int grease = isThereGrease(cell); grease >= 0) {
-        greaseTouched = 1.f;
-        GameCoin* coin = greaseList[static_cast<std::size_t>(grease)];
-        if (coin->getType() == 1616) {
-            setNewCoin(coin, 1615);
-            AddSpineEff(piece, 28);
-        } else {
-            coin->setState(kEmpty);
-            coin->setVisible(false);
-            toTarget(cell, kGreaseCredit);
-            coin->setType(1101);
-            greaseList.erase(static_cast<std::size_t>(grease));
-            greaseCells.erase(greaseCells.begin() + grease);
-        }
+        hitGrease(grease, piece);
         release();
         return;
     }
@@ -213,30 +193,11 @@ void GameScene::DelTargetWork(int cell, int creditMarker, int clearMarker) {
     };
 
     if (const int glass = isCheckinGlass(cell); glass >= 0) {
-        GameCoin* coin = glassList[static_cast<std::size_t>(glass)];
-        if (coin->getType() == 1608) {
-            coin->setState(kEmpty);
-            coin->setVisible(false);
-            glassList.erase(static_cast<std::size_t>(glass));
-        } else {
-            setNewCoin(coin, coin->getType() - 1);
-        }
+        lowerGlass(glassList[static_cast<std::size_t>(glass)], false);  // no effect for an effect hit
         return;
     }
     if (const int grease = isThereGrease(cell); grease >= 0) {
-        greaseTouched = 1.f;
-        GameCoin* coin = greaseList[static_cast<std::size_t>(grease)];
-        if (coin->getType() == 1616) {
-            setNewCoin(coin, 1615);
-            AddSpineEff(piece, 28);
-        } else {
-            coin->setState(kEmpty);
-            coin->setVisible(false);
-            toTarget(cell, kGreaseCredit);
-            coin->setType(1101);
-            greaseList.erase(static_cast<std::size_t>(grease));
-            greaseCells.erase(greaseCells.begin() + grease);
-        }
+        hitGrease(grease, piece);
         return;
     }
     const int code = piece->getType();
