@@ -176,14 +176,12 @@ void GameScene::cirflybyBonus(float) {
     const int bombCell = tag == kCellZeroTag ? 0 : tag;
     if (bombCell >= cells) return;
     const int target = flyTargetCell;
-    GameCoin* beam = launchBeam(getCoinById(bombCell), target, pe::Vec2(0.f, 36.f), kBonusBeamTime,
-                                [this, target](GameCoin* landed) { cirflyDonebyBonus(landed, target, 0); });
-    if (beam) beam->setState(3);
+    launchBeam(getCoinById(bombCell), target, pe::Vec2(0.f, 36.f), kBonusBeamTime,
+               [this, target](GameCoin* landed) { cirflyDonebyBonus(landed, target, 0); });
 }
 
 void GameScene::cirflyDonebyBonus(GameCoin* beam, int target, int) {
     shrinkBeam(beam);
-    if (beam) beam->setState(0);
     if (target < 0 || target >= boardWidth * boardHeight) return;
     GameCoin* piece = getCoinById(target);
     AddSpineEff(piece, 23);

@@ -54,6 +54,9 @@ GameCoin* GameScene::launchBeam(GameCoin* bomb, int target, const pe::Vec2& aimO
     beam->setRotation(0.f);
     beam->setScale(1.f);
     beam->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
+    // Busy until it lands: handed out for another effect, its flight (and the count of beams
+    // still in the air) would be lost.
+    beam->setState(3);
 
     const pe::Vec2 aim = getCoinById(target)->getPosition() + aimOffset;
     const BeamGeometry geometry = beamGeometry(beam->getPosition(), aim, cellSize);
@@ -68,6 +71,7 @@ GameCoin* GameScene::launchBeam(GameCoin* bomb, int target, const pe::Vec2& aimO
 void GameScene::shrinkBeam(GameCoin* beam) {
     if (!beam) return;
     beam->stopAllActions();
+    beam->setState(0);
     beam->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
     beam->runAction(pe::Sequence::create(pe::ScaleTo::create(kBeamShrinkTime, 0.f),
                                          pe::CallFunc::create([this, beam] { cirflyDone_Ok(beam, 0); })));
@@ -81,6 +85,16 @@ void GameScene::releaseColourBombGlow(int bombCell) {
     glow->setState(0);
     // Forgotten, so that a later bomb on the same cell finds its own glow and not this one.
     glow->setIndex(-1);
+}
+
+void GameScene::startBeams(std::vector<int> targets) {
+    // The targets stand in the activation queue, which fires them when the partner is special;
+    // the bomb keeps its own list so that work using the queue meanwhile cannot lose a beam.
+    actQueue.insert(actQueue.end(), targets.begin(), targets.end());
+    colorBombTargets = std::move(targets);
+    flyPending = static_cast<int>(colorBombTargets.size());
+    flyNext = 0;
+    effectFlying = true;
 }
 
 int GameScene::swapColourBombCell() const {
@@ -136,10 +150,10 @@ void GameScene::action_1341(float) {
     GameCoin* bomb = getCoinById(bombCell);
     GameCoin* partner = bombCell == colorBombCell ? second : first;
     bomb->stopAllActions();
-    actQueue = colourBombTargets(remarkType(partner->getType()));
-    flyPending = static_cast<int>(actQueue.size());
-    flyNext = 0;
-    effectFlying = true;
+    startBeams(colourBombTargets(remarkType(partner->getType())));
+    // Nothing falls or cascades under the beams (a partner that matched on arrival has already
+    // fired and let the board move).
+    effectRunning = true;
     colorBombPartnerCode = partner->getType();
     // With no target (which a legal swap never gives) the first tick resolves at once.
     schedule([this](float dt) { cirfly2(dt); }, kBeamInterval, kSwapBeamKey);
@@ -147,7 +161,7 @@ void GameScene::action_1341(float) {
 
 void GameScene::cirfly2(float) {
     const int bombCell = swapColourBombCell();
-    if (flyNext >= static_cast<int>(actQueue.size())) {
+    if (flyNext >= static_cast<int>(colorBombTargets.size())) {
         if (flyPending > 0) return;
         effectFlying = false;
         unschedule(kSwapBeamKey);
@@ -155,7 +169,7 @@ void GameScene::cirfly2(float) {
         cirDrop(0.f);
         return;
     }
-    flyTargetCell = actQueue[static_cast<std::size_t>(flyNext)];
+    flyTargetCell = colorBombTargets[static_cast<std::size_t>(flyNext)];
     ++flyNext;
     const int target = flyTargetCell;
     const int partnerCode = colorBombPartnerCode;
@@ -219,12 +233,15 @@ void GameScene::resolveColourBomb(int bombCell, bool booster) {
 
     const int creditMarker = whiteStoneList.empty() ? -1 : 0;
     if (colorBombMode != 0) {
-        for (const int target : actQueue)
+        for (const int target : colorBombTargets) {
             if (target >= 0 && target < cells) isThereNeiCheckCoin_botsnow(getCoinById(target));
+            // Work that ran while the beams flew may have used the queue up.
+            if (!isAtactionArry(target)) actQueue.push_back(target);
+        }
         procActWork();
         return;
     }
-    for (const int target : actQueue) {
+    for (const int target : colorBombTargets) {
         if (target < 0 || target >= cells) continue;
         GameCoin* piece = getCoinById(target);
         piece->stopAllActions();
@@ -240,7 +257,9 @@ void GameScene::resolveColourBomb(int bombCell, bool booster) {
         resetGameInfo();
     }
     // The targets are used up; left in the queue they would fire whatever later falls there.
-    actQueue.clear();
+    for (const int target : colorBombTargets)
+        if (const auto entry = std::find(actQueue.begin(), actQueue.end(), target); entry != actQueue.end())
+            actQueue.erase(entry);
     effectRunning = false;
     if (booster) boosterRunning = false;
 }
@@ -254,21 +273,19 @@ void GameScene::action_1341byAddAct(float) {
     moveCheckTime = 0.f;
     settleTime = 0.f;
     endCheckTime = 0.f;
-    actQueue.clear();
+    std::vector<int> targets;
     if (colorBombCell >= 0 && colorBombCell < boardWidth * boardHeight) {
         GameCoin* piece = getCoinById(colorBombCell);
         setNewCoin(piece, kColourBomb);
         piece->stopAllActions();
-        actQueue = colourBombTargets(remarkType(colorBombPartner));
+        targets = colourBombTargets(remarkType(colorBombPartner));
     }
-    flyPending = static_cast<int>(actQueue.size());
-    flyNext = 0;
-    effectFlying = true;
+    startBeams(targets);
     schedule([this](float dt) { cirfly(dt); }, kBeamInterval, kBoosterBeamKey);
 }
 
 void GameScene::cirfly(float) {
-    if (flyNext >= static_cast<int>(actQueue.size())) {
+    if (flyNext >= static_cast<int>(colorBombTargets.size())) {
         if (flyPending > 0) return;
         effectFlying = false;
         unschedule(kBoosterBeamKey);
@@ -276,7 +293,7 @@ void GameScene::cirfly(float) {
         cirDropbyAddAct(0.f);
         return;
     }
-    flyTargetCell = actQueue[static_cast<std::size_t>(flyNext)];
+    flyTargetCell = colorBombTargets[static_cast<std::size_t>(flyNext)];
     ++flyNext;
     const int target = flyTargetCell;
     const int partnerCode = colorBombPartner;

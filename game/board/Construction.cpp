@@ -178,6 +178,7 @@ void GameScene::resetTurnState() {
     flyPending = 0;
     flyNext = 0;
     effectFlying = false;
+    colorBombTargets.clear();
     // Score
     markLabelCursor = 0;
     starShown.fill(0);

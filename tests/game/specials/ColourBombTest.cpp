@@ -175,6 +175,42 @@ TEST_F(ColourBombTest, TwentyBeamsLeaveOnePerTickAndTheResolutionFollowsTheLastL
     EXPECT_EQ(cellsInState(1).size(), 21u);
 }
 
+TEST_F(ColourBombTest, BeamsInTheAirAreNotHandedOutForOtherEffects) {
+    Board board = quiet();
+    specialstest::place(board.rows, kBombRow, kBombColumn, "1341");
+    ASSERT_TRUE(open(board));
+    freeze();
+    game->colorBombCell = cell(kBombRow, kBombColumn);
+    game->colorBombPartner = cell(kBombRow, kBombColumn + 1);
+    game->colorBombMode = 0;
+    game->effectRunning = true;
+    game->action_1341(0.f);
+    ASSERT_NE(runUntil([&] { return game->flyNext == 3; }), -1);
+    // A burst of other effects takes the whole pool round, and each stops what its piece did.
+    for (std::size_t k = 0; k < 2 * game->effCoinList.size(); ++k) game->getNewEffCoin()->stopAllActions();
+    ASSERT_NE(runUntil([&] { return game->flyNext > 0 && effectOver(); }), -1);
+    EXPECT_EQ(game->flyPending, 0);
+    EXPECT_EQ(piece(cell(kBombRow, kBombColumn))->getState(), 1);
+}
+
+TEST_F(ColourBombTest, QueueUsedUpByOtherWorkDuringTheBeamsStillResolvesEveryTarget) {
+    Board board = quiet();
+    specialstest::place(board.rows, kBombRow, kBombColumn, "1341");
+    specialstest::place(board.rows, kBombRow, kBombColumn + 1, "1305");
+    ASSERT_TRUE(open(board));
+    freeze();
+    const std::set<int> purple = purpleCells();
+    game->colorBombCell = cell(kBombRow, kBombColumn);
+    game->colorBombPartner = cell(kBombRow, kBombColumn + 1);
+    game->colorBombMode = 1;
+    game->action_1341(0.f);
+    ASSERT_NE(runUntil([&] { return game->flyNext == 2; }), -1);
+    // A cascade firing through the activation queue takes every entry off it.
+    game->actQueue.clear();
+    ASSERT_NE(runUntil([&] { return game->flyNext > 0 && effectOver(); }), -1);
+    for (const int target : purple) EXPECT_EQ(piece(target)->getState(), 1) << "cell " << target;
+}
+
 struct BeamCase {
     const char* name;
     pe::Vec2 aim;  // from (100, 100)
