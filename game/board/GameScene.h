@@ -377,7 +377,7 @@ public:
     /// first) and bounces those pieces, unless a special effect is running.
     bool workforHint(bool show);
     /// The piece on `cell` may be swapped: not empty, not a blocker or cream, no glass or grease.
-    bool possibleMoving(int cell);
+    bool possibleMoving(int cell) const;
     /// The shape a piece of `code` would make on `cell` (checkinOtherPlace's values, 0 none);
     /// fills the run arms and changes nothing else. `flag` is not read.
     int getHinfInfo(int code, int cell, int flag);

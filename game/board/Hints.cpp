@@ -59,7 +59,7 @@ pe::Vec2 randomOffset(int range) {
 
 }  // namespace
 
-bool GameScene::possibleMoving(int cell) {
+bool GameScene::possibleMoving(int cell) const {
     const GameCoin* piece = getCoinById(cell);
     return !isUnswappable(piece->getType()) && isThereGrease(cell) == -1 && isCheckinGlass(cell) == -1 &&
            piece->getState() != kEmpty;
