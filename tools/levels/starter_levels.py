@@ -2,7 +2,8 @@
 """Writes the starter level file assets/data/level-1-100.json.
 
 Levels 1 to 10 are shaped by hand below (board size, holes, goals, moves); levels 11 to 20
-introduce the blockers one level at a time (the BLOCKER_LEVELS table); levels 21 to 100 are simple
+introduce the blockers one level at a time (the BLOCKER_LEVELS table); levels 21 to 30 start with
+special pieces side by side to combine (the SPECIAL_LEVELS table); levels 31 to 100 are simple
 levels drawn from a fixed seed. Every board is filled with plain pieces 1101-1105 so that it starts
 without a run of three or a 2 x 2 square (the game would redraw those) and with at least three
 swaps that make a run. The output is the same on every run.
@@ -257,16 +258,77 @@ def blocker_level(number):
                         spec.get("pieces"), spec.get("layers"), spec.get("chained", ()))
 
 
+# Levels 21 to 30: special pieces placed side by side so that every combination can be tried,
+# with goals that count them (1706 stripes, 1403 area bombs). Cells are (row, column) of the board;
+# each special piece takes the colour the board drew for its cell, so the start board keeps the
+# runs and squares it had (none). A colour bomb has no colour and breaks no rule either.
+SPECIAL_OFFSET = {"row": 200, "column": 210, "bomb": 220, "butterfly": 230}
+COLOUR_BOMB = 1341
+STRIPES_GOAL, AREA_BOMBS_GOAL = 1706, 1403
+
+SPECIAL_LEVELS = {
+    # Row stripe with column stripe: a full row and a full column.
+    21: dict(size=(7, 8), holes=no_holes, goals=[(STRIPES_GOAL, 10), (1103, 20)], moves=22,
+             specials={(3, 2): "row", (3, 3): "column", (6, 4): "row", (6, 5): "row"}),
+    # Stripe with area bomb: three rows and three columns.
+    22: dict(size=(8, 8), holes=corners, goals=[(STRIPES_GOAL, 6), (AREA_BOMBS_GOAL, 8)], moves=22,
+             specials={(2, 3): "row", (2, 4): "bomb", (5, 3): "bomb", (5, 4): "column", (6, 1): "bomb"}),
+    # Two area bombs: a six by six block.
+    23: dict(size=(8, 8), holes=no_holes, goals=[(AREA_BOMBS_GOAL, 10), (1101, 22)], moves=22,
+             specials={(3, 3): "bomb", (3, 4): "bomb", (6, 2): "bomb", (6, 5): "bomb"}),
+    # Colour bomb with a plain piece: every piece of that colour.
+    24: dict(size=(7, 7), holes=no_holes, goals=[(1102, 30), (1104, 30)], moves=18,
+             specials={(3, 3): "colour"}),
+    # Colour bomb with a stripe: every piece of the stripe's colour turns into a stripe and fires.
+    25: dict(size=(8, 8), holes=top_corners, goals=[(STRIPES_GOAL, 16)], moves=18,
+             specials={(4, 3): "colour", (4, 4): "row", (1, 6): "column"}),
+    # Colour bomb with an area bomb.
+    26: dict(size=(8, 8), holes=no_holes, goals=[(AREA_BOMBS_GOAL, 16), (1105, 22)], moves=20,
+             specials={(3, 4): "colour", (4, 4): "bomb", (6, 1): "bomb"}),
+    # Butterfly with a stripe or an area bomb: the butterfly carries the pattern to a stripe goal.
+    27: dict(size=(7, 8), holes=side_notches, goals=[(STRIPES_GOAL, 8), (AREA_BOMBS_GOAL, 3)], moves=22,
+             specials={(2, 2): "butterfly", (2, 3): "row", (5, 3): "butterfly", (5, 4): "bomb",
+                       (0, 6): "column", (7, 0): "row"}),
+    # Two butterflies: three fly to the goal's pieces and each flies on once more.
+    28: dict(size=(8, 8), holes=no_holes, goals=[(1103, 25), (AREA_BOMBS_GOAL, 6)], moves=22,
+             specials={(4, 3): "butterfly", (4, 4): "butterfly", (1, 1): "bomb", (1, 6): "bomb",
+                       (6, 3): "bomb"}),
+    # Colour bomb with a butterfly: a swarm of waiting butterflies.
+    29: dict(size=(8, 8), holes=centre, goals=[(STRIPES_GOAL, 10), (1101, 25)], moves=22,
+             specials={(2, 3): "colour", (2, 4): "butterfly", (6, 1): "row", (6, 6): "column",
+                       (0, 0): "row", (7, 7): "column"}),
+    # Two colour bombs: the whole board; more specials for the bonus.
+    30: dict(size=(9, 9), holes=no_holes, goals=[(STRIPES_GOAL, 10), (AREA_BOMBS_GOAL, 8), (1104, 25)], moves=25,
+             specials={(4, 3): "colour", (4, 4): "colour", (1, 1): "row", (1, 7): "column", (7, 1): "bomb",
+                       (7, 7): "bomb", (2, 4): "butterfly"}),
+}
+
+
+def special_level(number):
+    spec = SPECIAL_LEVELS[number]
+    width, height = spec["size"]
+    level = level_object(width, height, spec["holes"], spec["goals"], spec["moves"], Random(number * 7919))
+    column, row = level["boardSize"][:2]
+    for (r, c), kind in spec["specials"].items():
+        cell = level["candyBox"][(row - 1 + r) * GRID + (column - 1 + c)]
+        cell["boxID"] = COLOUR_BOMB if kind == "colour" else cell["boxID"] + SPECIAL_OFFSET[kind]
+    if check_levels.count_moves(check_levels.board_of(level)) < MIN_MOVES:
+        sys.exit(f"level {number}: the special pieces leave fewer than {MIN_MOVES} moves")
+    return level
+
+
 def levels():
     rng = Random(20240611)
     result = []
     for number in range(1, 101):
         shape = STARTER[number - 1] if number <= len(STARTER) else generated_shape(number, rng)
-        # Levels 11-20 still draw their generated shape, so that the levels after them stay as
-        # they were; the blocker level takes its place.
+        # Levels 11-30 still draw their generated shape, so that the levels after them stay as
+        # they were; the blocker or special level takes its place.
         level = level_object(*shape, rng)
         if number in BLOCKER_LEVELS:
             level = blocker_level(number)
+        if number in SPECIAL_LEVELS:
+            level = special_level(number)
         result.append(level)
     return result
 

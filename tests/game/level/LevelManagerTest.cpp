@@ -329,7 +329,8 @@ TEST_F(LevelManagerTest, OverrideFileServesEveryLevelNumber) {
 }
 
 // The shipped starter levels: all load, and hold what a starter level should. Levels 11 to 20
-// introduce the blockers, one kind (and its goal) a level.
+// introduce the blockers, one kind (and its goal) a level; levels 21 to 30 start with special
+// pieces to combine and count stripes and area bombs.
 bool isBlockerLevelGoal(int kind) {
     for (const int blockerGoal : {1141, 1142, 1505, 1601, 1915, 1125, 1122, 1617, 1501, 1607})
         if (kind == blockerGoal) return true;
@@ -340,6 +341,13 @@ bool isBlockerLevelPiece(int code) {
     for (const int blocker : {1121, 1122, 1143, 1144, 1145, 1912, 1913, 1952, 1501})
         if (code == blocker) return true;
     return code >= 1201 && code <= 1205;  // chained pieces
+}
+
+bool isSpecialLevelGoal(int kind) { return kind == 1706 || kind == 1403; }
+
+bool isSpecialLevelPiece(int code) {
+    return (code >= 1301 && code <= 1305) || (code >= 1311 && code <= 1315) || (code >= 1321 && code <= 1325) ||
+           (code >= 1331 && code <= 1335) || code == 1341;
 }
 
 TEST_F(LevelManagerTest, EveryShippedStarterLevelLoads) {
@@ -357,10 +365,13 @@ TEST_F(LevelManagerTest, EveryShippedStarterLevelLoads) {
         EXPECT_TRUE(level->moveCount >= 15 && level->moveCount <= 30) << "level " << n;
         EXPECT_GE(level->goalCount, 1) << "level " << n;
         const bool blockerLevel = n >= 11 && n <= 20;
+        const bool specialLevel = n >= 21 && n <= 30;
         for (int g = 0; g < level->goalCount; ++g) {
             // Colour goals of the colours the refill produces.
             const int kind = level->goals[g].kind;
-            EXPECT_TRUE((kind >= 1101 && kind <= 1105) || (blockerLevel && isBlockerLevelGoal(kind))) << "level " << n;
+            EXPECT_TRUE((kind >= 1101 && kind <= 1105) || (blockerLevel && isBlockerLevelGoal(kind)) ||
+                        (specialLevel && isSpecialLevelGoal(kind)))
+                << "level " << n;
             EXPECT_GT(level->goals[g].count, 0) << "level " << n;
         }
         for (const int code : level->topHole) EXPECT_LT(code, 1101) << "level " << n << ": refills random";
@@ -373,7 +384,8 @@ TEST_F(LevelManagerTest, EveryShippedStarterLevelLoads) {
             if (!inside) EXPECT_EQ(cell.boxID, 0) << "level " << n << " grid cell " << k;
             else if (cell.boxID != 0) {
                 ++pieces;
-                EXPECT_TRUE((cell.boxID >= 1101 && cell.boxID <= 1105) || (blockerLevel && isBlockerLevelPiece(cell.boxID)))
+                EXPECT_TRUE((cell.boxID >= 1101 && cell.boxID <= 1105) || (blockerLevel && isBlockerLevelPiece(cell.boxID)) ||
+                            (specialLevel && isSpecialLevelPiece(cell.boxID)))
                     << "level " << n << " grid cell " << k;
             }
         }
