@@ -85,7 +85,12 @@ void GameScene::finishMatchRecords() {
 
 void GameScene::runSettleCheck(float dt) {
     if (isThereMovingCoin() || isThereEmptyCoin() || !actCounters.empty() || effectRunning) return;
-    if (!boardRefilled && !blockerStepActive && !reshuffleDone) return;
+    // A bonus wave that fired nothing leaves nothing to refill, so no flag would bring the next
+    // wave: the board at rest is reason enough to look again, and then the bonus is over.
+    const bool bonusStalled = !boardRefilled && !blockerStepActive && !reshuffleDone && bonusMode &&
+                              goalsComplete && !bonusStarting && !bonusRunning && !bonusFinished && !bonusFlight &&
+                              !effectFlying && bonusCells.empty() && !isThereFly();
+    if (!boardRefilled && !blockerStepActive && !reshuffleDone && !bonusStalled) return;
     if (settleTime <= kSettleDelay) {
         settleTime += dt;
         return;
@@ -93,6 +98,12 @@ void GameScene::runSettleCheck(float dt) {
     if (!cascadeCheckRunning) checkDelCoinAll_2(0.1f);
     if (cascadeMatchCount != 0) {
         settleTime = 0.f;  // the flags stay: the check comes back once the cascade has settled
+        return;
+    }
+    if (bonusStalled) {
+        bonusFinished = true;
+        bonusStarting = bonusRunning = levelEnding = false;
+        settleTime = 0.f;
         return;
     }
     if (reshuffleDone) reshuffleDone = false;

@@ -68,3 +68,25 @@ TEST_F(TurnTest, MetGoalsEndInTheLevelCompleteAnimationOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace turntest;
+
+TEST_F(TurnTest, BonusWithNothingToFireStillEndsTheLevel) {
+    // Monkeys only: a move exists, but no plain piece can become a stripe and no special piece
+    // can fire, so the bonus changes nothing on the board.
+    Board board;
+    board.rows = {"1901 1902 1901", "1902 1901 1903", "1903 1904 1902"};
+    board.goals = {{R, 1}};
+    ASSERT_NE(open(board), nullptr);
+    game->goalNodes[0]->count = 0;  // as when the last goal flight has landed
+    game->goalsComplete = true;
+    ASSERT_NE(runUntil([this] { return game->bonusMode; }, 60 * 5), -1) << "the bonus did not start";
+    ASSERT_NE(runUntil([this] { return game->completionShown; }, 60 * 10), -1) << "the level never completed";
+    EXPECT_TRUE(game->bonusFinished);
+    EXPECT_FALSE(game->levelEnding);
+    EXPECT_EQ(moves(), 0);
+}
+
+}  // namespace

@@ -49,6 +49,7 @@ struct Board {
     std::vector<Goal> goals{{1105, 99}};
     int moves = 20;
     std::vector<std::pair<int, int>> layers;
+    std::vector<int> topHole;  // per column: the code new pieces get (0: random colours)
 };
 
 inline int tokenCode(const std::string& token) {
@@ -112,6 +113,7 @@ protected:
         for (std::size_t k = 0; k < board.goals.size() && k < level->goals.size(); ++k)
             level->goals[k] = {board.goals[k].kind, board.goals[k].count};
         level->topHole.assign(Level::kTopHoleEntries, 0);
+        std::copy(board.topHole.begin(), board.topHole.end(), level->topHole.begin());
         level->cells.assign(Level::kCellCount, LevelCell{});
         for (int i = 0; i < width * height; ++i) {
             LevelCell& cell = level->cells[static_cast<std::size_t>((i / width) * Level::kGridSize + i % width)];
