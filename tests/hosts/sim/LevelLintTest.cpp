@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct LintCase {
     /// A part of the one problem expected; empty: no problem.
     std::string problem;
 };
+
+/// Test logs name a case by its name rather than its bytes.
+void PrintTo(const LintCase& c, std::ostream* out) { *out << c.name; }
 
 class LevelLintCaseTest : public ::testing::TestWithParam<LintCase> {};
 
