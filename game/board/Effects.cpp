@@ -151,14 +151,16 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
 GameCoin* GameScene::getNewEffCoin() {
     const int count = static_cast<int>(effCoinList.size());
     if (count == 0) return nullptr;
-    // Pieces in state 3 are busy (a goal flight, a beam, a registered glow). When every piece is
-    // busy the next one in turn is reused rather than searching forever.
+    // Pieces in state 3 are busy (a goal flight, a beam, a registered glow), and so is a butterfly
+    // in flight (visible, state 4): reused, it would never land. When every piece is busy the
+    // next one in turn is reused rather than searching forever.
     const int start = effCoinCursor;
     GameCoin* piece = nullptr;
     for (int tries = 0; tries < count; ++tries) {
         effCoinCursor = (effCoinCursor + 1) % count;
         piece = effCoinList[static_cast<std::size_t>(effCoinCursor)];
-        if (piece->getState() != kBusy) break;
+        const bool flying = piece->getState() == kConverging && piece->isVisible();
+        if (piece->getState() != kBusy && !flying) break;
         piece = nullptr;
     }
     if (!piece) {

@@ -116,6 +116,22 @@ TEST_F(ButterflyTest, WithoutAnyTargetItStaysOnTheBoard) {
     EXPECT_FALSE(game->effectRunning);
 }
 
+TEST_F(ButterflyTest, ButterflyInFlightIsNotHandedOutForOtherEffects) {
+    Board board = quiet();
+    board.goals = {{kRed, 5}};
+    specialstest::place(board.rows, 8, 8, "1331");
+    ASSERT_TRUE(open(board));
+    freeze();
+    fireAlone(80);
+    const std::set<int> target = reserved();
+    ASSERT_EQ(target.size(), 1u);
+    // A burst of other effects takes the whole pool round, and each stops what its piece did.
+    for (std::size_t k = 0; k < 2 * game->effCoinList.size(); ++k) game->getNewEffCoin()->stopAllActions();
+    ASSERT_NE(runUntil([&] { return !game->isThereFly(); }), -1);
+    EXPECT_EQ(piece(*target.begin())->getState(), 1);
+    EXPECT_FALSE(game->effectRunning);
+}
+
 struct HeadingCase {
     const char* name;
     float dx, dy;

@@ -110,6 +110,21 @@ TEST_F(CombinationTest, SpecialPieceInTheCrossFiresItsOwnPattern) {
     EXPECT_FALSE(game->effectRunning);
 }
 
+TEST_F(CombinationTest, CrossBombOnAStripeClearsTheCrossAndTheStripeWithoutFiringIt) {
+    Board board = quiet();
+    specialstest::place(board.rows, 2, 6, "1316");  // a column stripe chosen by the booster
+    ASSERT_TRUE(open(board));
+    freeze();
+    game->stripePairCells = {cell(2, 6), cell(2, 6)};
+    game->action_13011311(0.f);
+    std::set<int> expected = rowCells(2);
+    const std::set<int> column = columnCells(6);
+    expected.insert(column.begin(), column.end());
+    EXPECT_EQ(cellsInState(1), expected);
+    EXPECT_TRUE(game->actQueue.empty());
+    EXPECT_FALSE(game->effectRunning);
+}
+
 TEST_F(CombinationTest, StripeAndAreaBombAtTheTopEdgeSweepTwoRowsAndThreeColumns) {
     const int b = swapPair({"", "1306", "1326", 0, 4, false});
     ASSERT_EQ(b, cell(0, 5));
