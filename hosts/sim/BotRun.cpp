@@ -124,11 +124,7 @@ BotRunResult playLevelOnce(const BotRunOptions& options) {
     };
 
     for (;;) {
-        if (!session->settle(options.stuckSeconds, watchMoves)) {
-            result.stuckAfterMove = result.movesUsed;
-            return finish(Outcome::Stuck, "no rest within " + std::to_string(int(options.stuckSeconds)) +
-                                              " virtual seconds after move " + std::to_string(result.movesUsed));
-        }
+        const bool rested = session->settle(options.stuckSeconds, watchMoves);
         if (!result.swaps.empty()) {
             // The last swap counted when it took a move off the counter.
             if (lowestMoves < movesBefore) {
@@ -137,6 +133,11 @@ BotRunResult playLevelOnce(const BotRunOptions& options) {
             } else {
                 refused.push_back(BotMove{result.swaps.back().first, result.swaps.back().second});
             }
+        }
+        if (!rested) {
+            result.stuckAfterMove = result.movesUsed;
+            return finish(Outcome::Stuck, "no rest within " + std::to_string(int(options.stuckSeconds)) +
+                                              " virtual seconds after move " + std::to_string(result.movesUsed));
         }
         GameScene* game = session->game();
         if (!game) return finish(Outcome::Broken, "the game scene left the screen (" + session->sceneName() + ")");
