@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kStarterLevels = 20;
+constexpr int kStarterLevels = 30;
 
 double childCpuSeconds() {
     rusage usage{};
@@ -66,5 +66,5 @@ void BM_SoakStarterLevels(benchmark::State& state) {
 
 }  // namespace
 
-// 50 runs of each of the 20 starter levels: 1000 plays.
-BENCHMARK(BM_SoakStarterLevels)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// 40 runs of each of the 30 starter levels: 1200 plays.
+BENCHMARK(BM_SoakStarterLevels)->Arg(40)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -11,8 +11,10 @@
 
 namespace {
 
-constexpr int kStarterLevels = 20;  // the hand-made first ten and the ten that bring in the blockers
-constexpr int kRunsPerLevel = 15;
+// The hand-made first ten, the ten that bring in the blockers, the ten that start with special
+// pieces to combine.
+constexpr int kStarterLevels = 30;
+constexpr int kRunsPerLevel = 10;
 
 TEST(SoakTest, StarterLevelsPlayWithoutStuckRunsOrBrokenBoards) {
     for (int level = 1; level <= kStarterLevels; ++level) {
