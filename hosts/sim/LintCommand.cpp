@@ -67,26 +67,32 @@ int runLint(ArgCursor& args) {
     }
 
     int problemCount = 0;
-    int badFiles = 0;
+    int filesWithProblems = 0;
+    int unreadable = 0;
     for (const std::string& file : files) {
-        const std::optional<std::string> text = pe::readWholeFile(file);
+        std::error_code ignored;
+        const std::optional<std::string> text =
+            std::filesystem::is_regular_file(file, ignored) ? pe::readWholeFile(file) : std::nullopt;
         if (!text) {
             std::fprintf(stderr, "pebbleton-sim lint: %s: cannot be read (missing or not a file)\n", file.c_str());
-            ++badFiles;
+            ++unreadable;
             continue;
         }
         const std::vector<std::string> problems = LevelLint::checkFileText(*text, file);
         for (const std::string& problem : problems) std::printf("%s: %s\n", file.c_str(), problem.c_str());
         problemCount += static_cast<int>(problems.size());
-        if (!problems.empty()) ++badFiles;
+        if (!problems.empty()) ++filesWithProblems;
     }
     std::fflush(stdout);
-    if (problemCount == 0 && badFiles == 0) {
-        std::fprintf(stderr, "pebbleton-sim lint: %zu file%s, no problems\n", files.size(), files.size() == 1 ? "" : "s");
+    const auto plural = [](int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); };
+    const std::string checked = plural(static_cast<int>(files.size()), "file");
+    if (problemCount == 0 && unreadable == 0) {
+        std::fprintf(stderr, "pebbleton-sim lint: %s, no problems\n", checked.c_str());
         return 0;
     }
-    std::fprintf(stderr, "pebbleton-sim lint: %d problem%s in %d of %zu file%s\n", problemCount,
-                 problemCount == 1 ? "" : "s", badFiles, files.size(), files.size() == 1 ? "" : "s");
+    std::string summary = plural(problemCount, "problem") + " in " + std::to_string(filesWithProblems) + " of " + checked;
+    if (unreadable > 0) summary += ", " + std::to_string(unreadable) + " not read";
+    std::fprintf(stderr, "pebbleton-sim lint: %s\n", summary.c_str());
     return 1;
 }
 

@@ -144,7 +144,9 @@ int runPlay(ArgCursor& args) {
             options.recordFailuresOnly = true;
         } else if (arg == "--levels") {
             const std::string file = args.valueOf(arg);
-            if (!pe::readWholeFile(file)) throw UsageError("--levels: '" + file + "' cannot be read");
+            std::error_code ignored;
+            if (!std::filesystem::is_regular_file(file, ignored) || !pe::readWholeFile(file))
+                throw UsageError("--levels: '" + file + "' cannot be read");
             options.run.levelsFile = std::filesystem::absolute(file).lexically_normal().string();
         } else if (arg == "--stuck-seconds") {
             options.run.stuckSeconds = double(args.integerOf(arg, 1, 86400));
@@ -196,9 +198,9 @@ int runPlay(ArgCursor& args) {
     }
     std::fflush(stdout);
     // Real time varies from run to run, so it goes to stderr and the output stays the same.
-    std::fprintf(stderr, "pebbleton-sim play: %d runs in %.1f s on %d processes (%.2f runs a second, %.0f x real time)\n",
-                 tally.runs, seconds, options.jobs, seconds > 0 ? tally.runs / seconds : 0.0,
-                 seconds > 0 ? tally.frames / 60.0 / seconds : 0.0);
+    std::fprintf(stderr, "pebbleton-sim play: %d run%s in %.1f s on %d process%s (%.2f runs a second, %.0f x real time)\n",
+                 tally.runs, tally.runs == 1 ? "" : "s", seconds, options.jobs, options.jobs == 1 ? "" : "es",
+                 seconds > 0 ? tally.runs / seconds : 0.0, seconds > 0 ? tally.frames / 60.0 / seconds : 0.0);
     for (const BotRunResult& r : tally.troubled) std::fprintf(stderr, "pebbleton-sim play: %s\n", describeTrouble(r).c_str());
     return tally.stuck + tally.broken + tally.failed > 0 ? 1 : 0;
 }

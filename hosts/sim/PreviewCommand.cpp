@@ -55,7 +55,9 @@ int runPreview(ArgCursor& args) {
             options.devResolution = int(resolution);
         } else if (arg == "--levels") {
             const std::string file = args.valueOf(arg);
-            if (!pe::readWholeFile(file)) throw UsageError("--levels: '" + file + "' cannot be read");
+            std::error_code ignored;
+            if (!std::filesystem::is_regular_file(file, ignored) || !pe::readWholeFile(file))
+                throw UsageError("--levels: '" + file + "' cannot be read");
             options.levelsFile = std::filesystem::absolute(file).lexically_normal().string();
         } else if (arg == "--assets") {
             useAssetFolder(args.valueOf(arg));

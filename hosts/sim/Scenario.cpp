@@ -193,7 +193,8 @@ std::optional<Scenario> Scenario::parse(std::string_view text, const std::string
         std::filesystem::path path(levels->value.GetString());
         if (path.is_relative()) path = std::filesystem::path(folder) / path;
         path = path.lexically_normal();
-        if (!pe::readWholeFile(path.string())) {
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(path, ignored) || !pe::readWholeFile(path.string())) {
             error = std::string("levels: '") + levels->value.GetString() + "' (" + path.string() + ") cannot be read";
             return std::nullopt;
         }
@@ -240,7 +241,9 @@ std::optional<Scenario> Scenario::parse(std::string_view text, const std::string
 }
 
 std::optional<Scenario> Scenario::load(const std::string& path, std::string& error) {
-    const std::optional<std::string> text = pe::readWholeFile(path);
+    std::error_code ignored;
+    const std::optional<std::string> text =
+        std::filesystem::is_regular_file(path, ignored) ? pe::readWholeFile(path) : std::nullopt;
     if (!text) {
         error = "cannot be read (missing or not a file)";
         return std::nullopt;
