@@ -121,7 +121,9 @@ TEST(SimCommandLineTest, BadInputGetsAMessageAndAnExitStatus) {
         {{"play", "--level", "1", "--runs", "1", "--levels", badLevels}, 1, "failed: level 1, seed 1: level 1 cannot be read"},
         {{"preview", "--level", "1"}, 2, "--out FILE.png is required"},
         {{"preview", "--level", "1", "--out", folder.path() + "/no/such/folder/p.png"}, 1, "cannot write"},
+        {{"scenario", folder.path()}, 1, ": cannot be read (missing or not a file)"},
         {{"lint", folder.path() + "/none.json"}, 1, "none.json: cannot be read"},
+        {{"lint", folder.path()}, 1, "0 problems in 0 of 1 file, 1 not read"},
         {{"lint", "--strict"}, 2, "unknown option '--strict'"},
     };
     for (const Case& c : cases) {
