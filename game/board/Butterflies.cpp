@@ -224,7 +224,17 @@ void GameScene::action_1331(float, int launchCode) {
         } else {
             target = getOtherTarforButterfly();
             if (target == -1) {
-                if (!secondFlight) b->setState(0);
+                if (secondFlight) return;
+                if (bonusMode) {
+                    // Left on the board it would be collected by every later bonus wave, and
+                    // the level would never end: the bonus uses it up instead.
+                    b->setState(1);
+                    b->setVisible(false);
+                    toTarget(home, 102);
+                    isThereNeiCheckCoin_botsnow(b);
+                    return;
+                }
+                b->setState(0);
                 return;
             }
         }

@@ -183,6 +183,21 @@ TEST_F(BonusTest, TwoBombsBeamsInterleaveEachBombsPiecesGoTogetherAndTheFlagsWai
     EXPECT_GE(switches, 2) << "the beams of the two bombs do not interleave";
 }
 
+TEST_F(BonusTest, ButterflyWithNothingToFlyToIsUsedUpSoTheWavesEnd) {
+    Board board;
+    for (int r = 0; r < 4; ++r) board.rows.push_back("1161 1161 1161 1161");
+    specialstest::place(board.rows, 1, 1, "1331");
+    ASSERT_TRUE(open(board));
+    freeze();
+    meetGoals();
+    startWave();
+    ASSERT_NE(runUntil([&] { return !game->bonusRunning; }), -1);
+    EXPECT_EQ(piece(cell(1, 1))->getState(), 1);
+    EXPECT_FALSE(piece(cell(1, 1))->isVisible());
+    startWave();
+    EXPECT_TRUE(game->bonusFinished);
+}
+
 TEST_F(BonusTest, WonLevelPlaysTheWholeBonusAndOpensTheSuccessDialog) {
     Board board = quiet();
     board.moves = 3;
