@@ -5,65 +5,32 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <memory>
-#include <vector>
 
 #include "engine/app/HeadlessDriver.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/null/NullAudio.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/content/SettingsStore.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/View.h"
 #include "game/board/GameScene.h"
 #include "game/board/TurnBot.h"
 #include "game/level/LevelManager.h"
-#include "game/services/GameConfig.h"
-#include "game/shell/Popup.h"
-#include "game/shell/ScaledLayer.h"
+#include "game/support/GameTestSupport.h"
 
 namespace {
+
+using gametest::GameHarness;
 
 constexpr int kNineByNineLevel = 4;
 constexpr float kDt = pe::HeadlessDriver::kFrameDelta;
 
 /// A fresh engine running level `number`, its start dialog taken away; null if it cannot open.
 GameScene* openLevel(int number) {
-    pe::Director& director = pe::Director::getInstance();
-    director.reset();
-    pe::AutoreleasePool::current().drain();
-    director.setView(pe::View::create("bench", pe::Size(720.f, 1280.f)));
-    director.getView()->setDesignResolutionSize(720.f, 1280.f, pe::ResolutionPolicy::NoBorder);
-    director.setRenderer(nullptr);
-    pe::AudioEngine::setInstance(std::make_unique<pe::NullAudio>());
-    pe::SettingsStore::setInstance(nullptr);
-    GameConfig::destroyInstance();
-    pro::ScaledLayer::resetValues();
+    GameHarness::restartEngine("bench");
+    pe::Director::getInstance().setRenderer(nullptr);
+    GameHarness::installRecordingAudio();
+    GameHarness::freshProfile();
     std::srand(1);
     if (!LevelManager::getInstance()->setCurrentLevel(number)) return nullptr;
-    pe::Scene* scene = GameScene::createScene();
-    if (!scene) return nullptr;
-    director.runWithScene(scene);
-    GameScene* game = nullptr;
-    for (pe::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<GameScene*>(child)) game = layer;
-    if (!game) return nullptr;
-    std::vector<pe::Node*> dialogs;
-    for (pe::Node* child : game->getChildren())
-        if (dynamic_cast<Popup*>(child)) dialogs.push_back(child);
-    for (pe::Node* dialog : dialogs) dialog->removeFromParent();
+    GameScene* game = GameHarness::runGameScene();
+    if (game) GameHarness::removeDialogs(*game);
     return game;
-}
-
-void touchSwap(GameScene& game, int a, int b) {
-    auto& dispatcher = pe::Director::getInstance().getEventDispatcher();
-    const pe::Vec2 from = game.convertToWorldSpace(game.getCoinById(a)->getPosition());
-    const pe::Vec2 to = game.convertToWorldSpace(game.getCoinById(b)->getPosition());
-    dispatcher.dispatchTouch({pe::TouchInput::Phase::Began, 0, from});
-    dispatcher.dispatchTouch({pe::TouchInput::Phase::Moved, 0, to});
-    dispatcher.dispatchTouch({pe::TouchInput::Phase::Ended, 0, to});
 }
 
 /// Frames until the game waits for the player (at most `limit`); whether it did.
@@ -104,7 +71,7 @@ void BM_FrameProcedureDuringCascade(benchmark::State& state) {
         }
         if (game->isWaitingForPlayer()) {
             const auto [a, b] = findTurnMove(*game);
-            if (a >= 0) touchSwap(*game, a, b);
+            if (a >= 0) GameHarness::touchSwap(*game, a, b);
         }
         director.mainLoop(kDt);
         const auto start = std::chrono::steady_clock::now();
@@ -133,7 +100,7 @@ void BM_HeadlessFrameDuringPlay(benchmark::State& state) {
         }
         if (game->isWaitingForPlayer()) {
             const auto [a, b] = findTurnMove(*game);
-            if (a >= 0) touchSwap(*game, a, b);
+            if (a >= 0) GameHarness::touchSwap(*game, a, b);
         }
         director.mainLoop(kDt);
     }
@@ -178,7 +145,7 @@ void BM_LevelPlayedToItsEnd(benchmark::State& state) {
             ++frames;
             if (game->isWaitingForPlayer()) {
                 const auto [a, b] = findTurnMove(*game);
-                if (a >= 0) touchSwap(*game, a, b);
+                if (a >= 0) GameHarness::touchSwap(*game, a, b);
             }
         }
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

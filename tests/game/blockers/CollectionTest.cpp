@@ -10,7 +10,7 @@
 
 namespace {
 
-using smallboard::BoardSpec;
+using smallboard::BoardLayout;
 using smallboard::cleared;
 using smallboard::codesOn;
 using smallboard::goalLeft;
@@ -35,11 +35,11 @@ using CollectionTest = SmallBoardTest;
 TEST_F(CollectionTest, ACakeOf1620GivesThreeCreditsAndNoneOnceTheGoalIsMet) {
     constexpr int strong = cellAt(2, 2);
     constexpr int weaker = cellAt(4, 4);
-    BoardSpec spec;
-    spec.layers[strong] = {1620, 0};
-    spec.layers[weaker] = {1606, 0};
-    spec.goals = {{1601, 3}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.layers[strong] = {1620, 0};
+    layout.layers[weaker] = {1606, 0};
+    layout.goals = {{1601, 3}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
 
     for (const int expected : {1606, 1601}) {
@@ -59,16 +59,16 @@ TEST_F(CollectionTest, ACakeOf1620GivesThreeCreditsAndNoneOnceTheGoalIsMet) {
 
 TEST_F(CollectionTest, AThreeByThreeIceCakeIsFreedOnlyWhenNoneOfItsCellsHasSnow) {
     constexpr int corner = cellAt(2, 2);
-    BoardSpec spec;
+    BoardLayout layout;
     std::vector<int> covered;
     for (int row = 2; row < 5; ++row)
         for (int column = 2; column < 5; ++column) {
             covered.push_back(cellAt(row, column));
-            spec.layers[cellAt(row, column)] = {1611, 0};
+            layout.layers[cellAt(row, column)] = {1611, 0};
         }
-    spec.layers[corner] = {1663, 1611};
-    spec.goals = {{1505, 2}};
-    GameScene* game = open(spec);
+    layout.layers[corner] = {1663, 1611};
+    layout.goals = {{1505, 2}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->iceCakeList.size(), 1u);
     EXPECT_EQ(game->iceCakeCells(1663, corner), covered);
@@ -85,11 +85,11 @@ TEST_F(CollectionTest, AThreeByThreeIceCakeIsFreedOnlyWhenNoneOfItsCellsHasSnow)
 
 TEST_F(CollectionTest, TwoIceCakesFreedByOneSnowRemovalAreBothCollected) {
     // 1661 covers cells 0 and 1, 1664 covers cells 1 and 8; only the shared cell 1 has snow.
-    BoardSpec spec;
-    spec.layers[0] = {1661, 0};
-    spec.layers[1] = {1664, 1611};
-    spec.goals = {{1505, 3}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.layers[0] = {1661, 0};
+    layout.layers[1] = {1664, 1611};
+    layout.goals = {{1505, 3}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->iceCakeList.size(), 2u);
 
@@ -103,13 +103,13 @@ TEST_F(CollectionTest, AnIceCakeReachingPastTheRightEdgeCoversOnlyItsCellsOnTheB
     // A 3 x 3 ice cake anchored in the next-to-last column: its third column would be the start
     // of the next rows, which hold snow of their own.
     constexpr int corner = cellAt(0, 5);
-    BoardSpec spec;
+    BoardLayout layout;
     const std::vector<int> covered = {cellAt(0, 5), cellAt(0, 6), cellAt(1, 5), cellAt(1, 6), cellAt(2, 5), cellAt(2, 6)};
-    for (const int cell : covered) spec.layers[cell] = {1611, 0};
-    spec.layers[corner] = {1666, 1611};
-    for (const int wrapped : {cellAt(1, 0), cellAt(2, 0), cellAt(3, 0)}) spec.layers[wrapped] = {1613, 0};
-    spec.goals = {{1505, 2}};
-    GameScene* game = open(spec);
+    for (const int cell : covered) layout.layers[cell] = {1611, 0};
+    layout.layers[corner] = {1666, 1611};
+    for (const int wrapped : {cellAt(1, 0), cellAt(2, 0), cellAt(3, 0)}) layout.layers[wrapped] = {1613, 0};
+    layout.goals = {{1505, 2}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->iceCakeCells(1666, corner), covered);
     EXPECT_EQ(game->iceCakeCells(1663, cellAt(6, 6)), std::vector<int>{cellAt(6, 6)}) << "nothing below the board";
@@ -122,12 +122,12 @@ TEST_F(CollectionTest, AnIceCakeReachingPastTheRightEdgeCoversOnlyItsCellsOnTheB
 TEST_F(CollectionTest, CreamLeavesAtTheBottomOfItsColumnOnceItsMouseIsCaught) {
     constexpr int bottom = cellAt(6, 3);
     constexpr int above = cellAt(5, 1);
-    BoardSpec spec;
-    spec.pieces[bottom] = 1501;
-    spec.pieces[above] = 1501;
-    spec.layers[bottom] = {1614, 0};
-    spec.goals = {{1501, 2}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.pieces[bottom] = 1501;
+    layout.pieces[above] = 1501;
+    layout.layers[bottom] = {1614, 0};
+    layout.goals = {{1501, 2}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     GameCoin* cream = game->getCoinById(bottom);
     ASSERT_TRUE(GameScene::hasMouse(cream));
@@ -146,9 +146,9 @@ TEST_F(CollectionTest, CreamLeavesAtTheBottomOfItsColumnOnceItsMouseIsCaught) {
 
 TEST_F(CollectionTest, OnlyACreamIsCollectedAtTheBottomExit) {
     constexpr int bottom = cellAt(6, 2);
-    BoardSpec spec;
-    spec.goals = {{smallboard::baseColour(6, 2), 5}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.goals = {{smallboard::baseColour(6, 2), 5}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
 
     game->WorkCreamComp(game->getCoinById(bottom));
@@ -158,10 +158,10 @@ TEST_F(CollectionTest, OnlyACreamIsCollectedAtTheBottomExit) {
 }
 
 TEST_F(CollectionTest, ARunTouchingAWhiteStonePaintsAllItsCellsAndOneThatDoesNotPaintsNothing) {
-    BoardSpec spec;
-    spec.layers[cellAt(5, 0)] = {1607, 0};
-    spec.goals = {{1607, 10}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.layers[cellAt(5, 0)] = {1607, 0};
+    layout.goals = {{1607, 10}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     const auto runOfThree = [&](std::vector<int> cells, int code) {
         for (const int cell : cells) redress(game, cell, code);
@@ -178,13 +178,13 @@ TEST_F(CollectionTest, ARunTouchingAWhiteStonePaintsAllItsCellsAndOneThatDoesNot
 }
 
 TEST_F(CollectionTest, QueriesAnswerForTheirOwnCellOnly) {
-    BoardSpec spec;
-    spec.pieces[cellAt(1, 3)] = 1502;
-    spec.layers[cellAt(3, 1)] = {1606, 1612};
-    spec.layers[cellAt(4, 4)] = {1662, 1611};
-    spec.layers[cellAt(5, 5)] = {1611, 0};
-    spec.goals = {{1505, 1}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.pieces[cellAt(1, 3)] = 1502;
+    layout.layers[cellAt(3, 1)] = {1606, 1612};
+    layout.layers[cellAt(4, 4)] = {1662, 1611};
+    layout.layers[cellAt(5, 5)] = {1611, 0};
+    layout.goals = {{1505, 1}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
 
     EXPECT_TRUE(game->isThereTopCream(cellAt(4, 3)));

@@ -9,7 +9,7 @@
 
 namespace {
 
-using smallboard::BoardSpec;
+using smallboard::BoardLayout;
 using smallboard::cleared;
 using smallboard::codesOn;
 using smallboard::goalLeft;
@@ -25,13 +25,13 @@ constexpr int kMover = cellAt(0, 2);
 constexpr int kCorner = cellAt(1, 2);
 constexpr int kInside = cellAt(2, 3);
 
-BoardSpec lShapedRunAround(int insidePiece, int insideLayer, std::vector<LevelGoal> goals) {
-    BoardSpec spec;
-    for (const int cell : {kMover, cellAt(1, 3), cellAt(1, 4), cellAt(2, 2), cellAt(3, 2)}) spec.pieces[cell] = 1101;
-    spec.pieces[kInside] = insidePiece;
-    if (insideLayer) spec.layers[kInside] = {insideLayer, 0};
-    spec.goals = std::move(goals);
-    return spec;
+BoardLayout lShapedRunAround(int insidePiece, int insideLayer, std::vector<LevelGoal> goals) {
+    BoardLayout layout;
+    for (const int cell : {kMover, cellAt(1, 3), cellAt(1, 4), cellAt(2, 2), cellAt(3, 2)}) layout.pieces[cell] = 1101;
+    layout.pieces[kInside] = insidePiece;
+    if (insideLayer) layout.layers[kInside] = {insideLayer, 0};
+    layout.goals = std::move(goals);
+    return layout;
 }
 
 struct TwoHitCase {
@@ -75,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SmallBoardTest, GlassOverAHitCellCracksAndThePieceUnderItStays) {
     constexpr int cell = cellAt(3, 3);
-    BoardSpec spec;
-    spec.layers[cell] = {1609, 0};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.layers[cell] = {1609, 0};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     const int piece = game->getCoinById(cell)->getType();
 
@@ -97,10 +97,10 @@ TEST_F(SmallBoardTest, GlassOverAHitCellCracksAndThePieceUnderItStays) {
 TEST_F(SmallBoardTest, AStrawberryOf1145GivesFourCredits) {
     constexpr int strawberry = cellAt(3, 3);
     constexpr int neighbour = cellAt(3, 2);
-    BoardSpec spec;
-    spec.pieces[strawberry] = 1145;
-    spec.goals = {{1142, 5}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.pieces[strawberry] = 1145;
+    layout.goals = {{1142, 5}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
 
     for (const int expected : {1144, 1143, 1142}) {
@@ -117,11 +117,11 @@ TEST_F(SmallBoardTest, AStrawberryOf1145GivesFourCredits) {
 
 TEST_F(SmallBoardTest, ACatUnderGreaseIsClearedAndTheGreaseIsUntouched) {
     constexpr int cat = cellAt(2, 2);
-    BoardSpec spec;
-    spec.pieces[cat] = 1121;
-    spec.layers[cat] = {1616, 0};
-    spec.goals = {{1141, 2}, {1617, 2}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.pieces[cat] = 1121;
+    layout.layers[cat] = {1616, 0};
+    layout.goals = {{1141, 2}, {1617, 2}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
 
     game->DelSingleCoin(cellAt(2, 1));
@@ -136,10 +136,10 @@ TEST_F(SmallBoardTest, ACatUnderGreaseIsClearedAndTheGreaseIsUntouched) {
 
 TEST_F(SmallBoardTest, GreaseBesideAClearGoesDownAndIsCreditedWhenRemoved) {
     constexpr int greased = cellAt(2, 2);
-    BoardSpec spec;
-    spec.layers[greased] = {1616, 0};
-    spec.goals = {{1617, 2}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.layers[greased] = {1616, 0};
+    layout.goals = {{1617, 2}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
 
     game->DelSingleCoin(cellAt(2, 1));
@@ -156,11 +156,11 @@ TEST_F(SmallBoardTest, GreaseBesideAClearGoesDownAndIsCreditedWhenRemoved) {
 TEST_F(SmallBoardTest, ABlockerOnTheEdgeIsHitOnlyFromItsBoardNeighbours) {
     // A strawberry in the top-left corner: neighbours right and below; nothing wraps to the row
     // above or the end of the previous row.
-    BoardSpec spec;
-    spec.pieces[0] = 1145;
-    spec.pieces[cellAt(0, 6)] = 1145;  // the cell before cell 7 in cell order
-    spec.goals = {{1142, 9}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.pieces[0] = 1145;
+    layout.pieces[cellAt(0, 6)] = 1145;  // the cell before cell 7 in cell order
+    layout.goals = {{1142, 9}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
 
     game->DelSingleCoin(cellAt(1, 0));

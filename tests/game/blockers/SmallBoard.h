@@ -19,7 +19,7 @@ struct Layers {
     int r2 = 0;
 };
 
-struct BoardSpec {
+struct BoardLayout {
     int width = 7;
     int height = 7;
     std::map<int, int> pieces;     // cell -> piece code in place of the pattern
@@ -29,24 +29,16 @@ struct BoardSpec {
 };
 
 /// A level record of the board, at the top-left of the grid.
-inline pe::RefPtr<Level> makeLevel(const BoardSpec& spec) {
-    pe::RefPtr<Level> level = Level::create();
-    level->number = 1;
-    level->moveCount = spec.moves;
-    level->width = spec.width;
-    level->height = spec.height;
-    level->firstColumn = 1;
-    level->firstRow = 1;
-    for (const LevelGoal& goal : spec.goals) level->goals[static_cast<std::size_t>(level->goalCount++)] = goal;
-    level->topHole.assign(Level::kTopHoleEntries, 0);
-    level->cells.assign(Level::kCellCount, LevelCell{});
-    for (int row = 0; row < spec.height; ++row) {
-        for (int column = 0; column < spec.width; ++column) {
-            const int cell = row * spec.width + column;
-            LevelCell& record = level->cells[static_cast<std::size_t>(row * Level::kGridSize + column)];
-            const auto piece = spec.pieces.find(cell);
-            record.boxID = piece != spec.pieces.end() ? piece->second : baseColour(row, column);
-            if (const auto layer = spec.layers.find(cell); layer != spec.layers.end()) {
+inline pe::RefPtr<Level> makeLevel(const BoardLayout& layout) {
+    pe::RefPtr<Level> level = gametest::blankLevel(1, layout.width, layout.height, layout.moves);
+    for (const LevelGoal& goal : layout.goals) level->goals[static_cast<std::size_t>(level->goalCount++)] = goal;
+    for (int row = 0; row < layout.height; ++row) {
+        for (int column = 0; column < layout.width; ++column) {
+            const int cell = row * layout.width + column;
+            LevelCell& record = gametest::gridCell(*level, layout.width, cell);
+            const auto piece = layout.pieces.find(cell);
+            record.boxID = piece != layout.pieces.end() ? piece->second : baseColour(row, column);
+            if (const auto layer = layout.layers.find(cell); layer != layout.layers.end()) {
                 record.r1 = layer->second.r1;
                 record.r2 = layer->second.r2;
             }
@@ -87,21 +79,17 @@ inline bool cleared(const GameScene* game, int cell) {
 
 class SmallBoardTest : public boardtest::EngineTest {
 protected:
-    /// The running game scene of `spec`. Without `frameLoop` the frame procedure is switched off
+    /// The running game scene of `layout`. Without `frameLoop` the frame procedure is switched off
     /// after the first frame, so that only the routines a test calls change the board; actions
     /// (flights, shakes) and timers still run.
-    GameScene* open(const BoardSpec& spec, bool frameLoop = false) {
-        LevelManager::getInstance()->currentLevel = makeLevel(spec);
-        pe::Scene* scene = GameScene::createScene();
-        if (!scene) return nullptr;
-        pe::Director::getInstance().runWithScene(scene);
+    GameScene* open(const BoardLayout& layout, bool frameLoop = false) {
+        LevelManager::getInstance()->currentLevel = makeLevel(layout);
+        GameScene* game = runGameScene();
+        if (!game) return nullptr;
         frames(1);
-        GameScene* game = gameLayerOf(scene);
-        if (game && !frameLoop) game->unscheduleUpdate();
-        if (game) {
-            for (const auto& [cell, code] : spec.pieces)
-                EXPECT_EQ(game->getCoinById(cell)->getType(), code) << "the board redrew cell " << cell;
-        }
+        if (!frameLoop) game->unscheduleUpdate();
+        for (const auto& [cell, code] : layout.pieces)
+            EXPECT_EQ(game->getCoinById(cell)->getType(), code) << "the board redrew cell " << cell;
         return game;
     }
 

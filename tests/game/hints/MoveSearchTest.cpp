@@ -9,7 +9,7 @@
 
 namespace {
 
-using smallboard::BoardSpec;
+using smallboard::BoardLayout;
 using smallboard::SmallBoardTest;
 
 constexpr int W = 7;
@@ -26,9 +26,9 @@ class MoveSearchTest : public SmallBoardTest, public ::testing::WithParamInterfa
 
 TEST_P(MoveSearchTest, FindsTheMoveAndNamesItsPieces) {
     const MoveCase& c = GetParam();
-    BoardSpec spec;
-    spec.pieces = c.pieces;
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.pieces = c.pieces;
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
 
     EXPECT_EQ(game->workforHint(false), c.found);
@@ -53,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SmallBoardTest, AChainedPieceOfTheHintDoesNotBounce) {
     // Moving cell 30 down makes 37 a run with 36 (chained) and 35.
-    BoardSpec spec;
-    spec.pieces = {{cellAt(5, 0), 1102}, {cellAt(5, 1), 1202}, {cellAt(4, 2), 1102}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.pieces = {{cellAt(5, 0), 1102}, {cellAt(5, 1), 1202}, {cellAt(4, 2), 1102}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
 
     ASSERT_TRUE(game->workforHint(true));
@@ -80,9 +80,9 @@ TEST_F(SmallBoardTest, AChainedPieceOfTheHintDoesNotBounce) {
 }
 
 TEST_F(SmallBoardTest, StoppingAHintPutsItsPiecesBackOnTheirCells) {
-    BoardSpec spec;
-    spec.pieces = {{cellAt(5, 0), 1102}, {cellAt(5, 1), 1102}, {cellAt(4, 2), 1102}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.pieces = {{cellAt(5, 0), 1102}, {cellAt(5, 1), 1102}, {cellAt(4, 2), 1102}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(game->workforHint(true));
     const std::vector<int> bouncing = game->hintCells;
@@ -99,9 +99,9 @@ TEST_F(SmallBoardTest, StoppingAHintPutsItsPiecesBackOnTheirCells) {
 }
 
 TEST_F(SmallBoardTest, NoBounceWhileASpecialEffectRuns) {
-    BoardSpec spec;
-    spec.pieces = {{cellAt(3, 3), 1341}};
-    GameScene* game = open(spec);
+    BoardLayout layout;
+    layout.pieces = {{cellAt(3, 3), 1341}};
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     game->effectRunning = true;
 

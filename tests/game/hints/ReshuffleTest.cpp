@@ -9,19 +9,19 @@
 
 namespace {
 
-using smallboard::BoardSpec;
+using smallboard::BoardLayout;
 using smallboard::SmallBoardTest;
 
 constexpr int kBlock = 1161;
 
 TEST_F(SmallBoardTest, AnOddCandidateKeepsItsCellAndTheOthersExchangeInPairs) {
     // Five plain pieces among fixed blocks, none beside another: no move, five candidates.
-    BoardSpec spec;
-    spec.width = 3;
-    spec.height = 3;
-    spec.pieces = {{0, 1101}, {1, kBlock}, {2, 1102}, {3, kBlock}, {4, 1103},
+    BoardLayout layout;
+    layout.width = 3;
+    layout.height = 3;
+    layout.pieces = {{0, 1101}, {1, kBlock}, {2, 1102}, {3, kBlock}, {4, 1103},
                    {5, kBlock}, {6, 1104}, {7, kBlock}, {8, 1105}};
-    GameScene* game = open(spec);
+    GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     ASSERT_FALSE(game->workforHint(false));
     std::vector<GameCoin*> before(game->coinList.begin(), game->coinList.end());
@@ -66,15 +66,15 @@ TEST_F(SmallBoardTest, AMatchMadeByTheReshuffleIsClearedAndRefilledBeforeTheNext
     // Row 0: two chained pieces of colour 1 and a plain piece of colour 2 (cell 2); cell 8 holds
     // a plain piece of colour 1. Everything else is a fixed block, so there is no move and the
     // only two candidates, cells 2 and 8, exchange: colour 1 lands beside the chained pieces.
-    BoardSpec spec;
-    spec.width = 4;
-    spec.height = 3;
-    for (int cell = 0; cell < 12; ++cell) spec.pieces[cell] = kBlock;
-    spec.pieces[0] = 1201;
-    spec.pieces[1] = 1201;
-    spec.pieces[2] = 1102;
-    spec.pieces[8] = 1101;
-    GameScene* game = open(spec, true);
+    BoardLayout layout;
+    layout.width = 4;
+    layout.height = 3;
+    for (int cell = 0; cell < 12; ++cell) layout.pieces[cell] = kBlock;
+    layout.pieces[0] = 1201;
+    layout.pieces[1] = 1201;
+    layout.pieces[2] = 1102;
+    layout.pieces[8] = 1101;
+    GameScene* game = open(layout, true);
     ASSERT_NE(game, nullptr);
 
     int shuffles = 0;

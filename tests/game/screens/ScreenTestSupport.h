@@ -10,15 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/null/NullAudio.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
-#include "engine/content/SettingsStore.h"
-#include "engine/host/HostRuntime.h"
-#include "engine/host/RecordingHostRuntime.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
+#include "engine/content/LayoutLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "game/level/LevelManager.h"
@@ -26,11 +19,11 @@
 #include "game/services/GameConfig.h"
 #include "game/services/HostBridge.h"
 #include "game/services/SoundManager.h"
-#include "game/shell/ScaledLayer.h"
+#include "game/support/GameTestSupport.h"
 
 namespace screentest {
 
-constexpr float kDt = 0.016666668f;
+using gametest::kDt;
 inline const std::string kFixtureLevels = PEBBLETON_TEST_FIXTURES "/screens/levels.json";
 /// The fixture file plays levels 1..3 and every hundredth level; 4..99 cannot be read.
 constexpr int kLastPlayableLevel = 3;
@@ -44,23 +37,14 @@ inline std::int64_t& clockValue() {
 }
 inline std::int64_t testClock() { return clockValue(); }
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public ::testing::Test, protected gametest::GameHarness {
 protected:
     void SetUp() override {
-        resetEngine();
-        auto& director = pe::Director::getInstance();
-        director.setView(pe::View::create("test", pe::Size(720, 1280)));
-        director.getView()->setDesignResolutionSize(720, 1280, pe::ResolutionPolicy::NoBorder);
+        restartEngine();
         pe::FileUtils::getInstance().setAssetRoot(PEBBLETON_TEST_ASSETS);
-        pe::SettingsStore::setInstance(nullptr);
-        GameConfig::destroyInstance();
-        pro::ScaledLayer::resetValues();
-        auto recordingAudio = std::make_unique<pe::NullAudio>();
-        audio = recordingAudio.get();
-        pe::AudioEngine::setInstance(std::move(recordingAudio));
-        auto recordingHost = std::make_unique<pe::RecordingHostRuntime>();
-        host = recordingHost.get();
-        pe::HostRuntime::setInstance(std::move(recordingHost));
+        freshProfile();
+        audio = installRecordingAudio();
+        host = installRecordingHost();
         SoundManager::readSettings();
         LevelManager::getInstance()->setLevelFileOverride(kFixtureLevels);
         LevelManager::getInstance()->currentLevel = nullptr;
@@ -80,16 +64,7 @@ protected:
         pe::FileUtils::getInstance().setAssetRoot(PEBBLETON_TEST_ASSETS);
         pe::LayoutLoader::purgeCache();
     }
-    static void resetEngine() {
-        pe::Director::getInstance().reset();
-        pe::AutoreleasePool::current().drain();
-    }
-
     static GameConfig& profile() { return *GameConfig::getInstance(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) pe::Director::getInstance().mainLoop(kDt);
-    }
-    static void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
     static void advanceClock(std::int64_t s) { clockValue() += s; }
 
     /// A tap at the centre of `node` (which must be on screen and hit-testable).
@@ -97,14 +72,6 @@ protected:
         ASSERT_NE(node, nullptr);
         const pe::Size size = node->getContentSize();
         tapAt(node->convertToWorldSpace(pe::Vec2(size.width / 2, size.height / 2)));
-    }
-    static void tapAt(pe::Vec2 at) {
-        auto& dispatcher = pe::Director::getInstance().getEventDispatcher();
-        dispatcher.dispatchTouch({pe::TouchInput::Phase::Began, 0, at});
-        dispatcher.dispatchTouch({pe::TouchInput::Phase::Ended, 0, at});
-    }
-    static void releaseKey(pe::KeyCode code) {
-        pe::Director::getInstance().getEventDispatcher().dispatchKey({code, false});
     }
     /// The first node named `name` under `root`, as a T.
     template <class T = pe::Node>

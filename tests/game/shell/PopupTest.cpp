@@ -1,21 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/shell/Popup.h"
+#include "game/support/GameTestSupport.h"
 
 namespace {
 
-constexpr float kDt = 0.016666668f;
-
-class PopupTest : public ::testing::Test {
+class PopupTest : public ::testing::Test, protected gametest::GameHarness {
 protected:
     void SetUp() override {
-        reset();
+        restartEngine();
         auto& director = pe::Director::getInstance();
-        director.setView(pe::View::create("test", pe::Size(720, 1280)));
-        director.getView()->setDesignResolutionSize(720, 1280, pe::ResolutionPolicy::NoBorder);
         scene = pe::Scene::create();
         director.runWithScene(scene);
         // The board below the dialog: counts every touch that reaches it.
@@ -25,22 +21,7 @@ protected:
         listener->onTouchBegan = [this](pe::Touch*, pe::Event*) { ++boardTouches; return true; };
         director.getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, board);
     }
-    void TearDown() override { reset(); }
-    static void reset() {
-        pe::Director::getInstance().reset();
-        pe::AutoreleasePool::current().drain();
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) pe::Director::getInstance().mainLoop(kDt);
-    }
-    static void releaseKey(pe::KeyCode code) {
-        pe::Director::getInstance().getEventDispatcher().dispatchKey({code, false});
-    }
-    static void tap(pe::Vec2 at) {
-        auto& dispatcher = pe::Director::getInstance().getEventDispatcher();
-        dispatcher.dispatchTouch({pe::TouchInput::Phase::Began, 0, at});
-        dispatcher.dispatchTouch({pe::TouchInput::Phase::Ended, 0, at});
-    }
+    void TearDown() override { resetEngine(); }
 
     pe::Scene* scene = nullptr;
     int boardTouches = 0;
@@ -103,17 +84,17 @@ TEST_F(PopupTest, OtherKeysDoNothingAndStopAtThePopup) {
 }
 
 TEST_F(PopupTest, TouchesDoNotReachTheBoardWhileShown) {
-    tap({100, 100});
+    tapAt({100, 100});
     EXPECT_EQ(boardTouches, 1);
     Popup* popup = Popup::create();
     popup->show(scene, 40);
     frames(10);
-    tap({100, 100});
-    tap({700, 1270});
+    tapAt({100, 100});
+    tapAt({700, 1270});
     EXPECT_EQ(boardTouches, 1);
     popup->close(nullptr);
     frames(10);
-    tap({100, 100});
+    tapAt({100, 100});
     EXPECT_EQ(boardTouches, 2);
 }
 

@@ -40,7 +40,7 @@ TEST_F(TurnTest, OutOfMovesWaitsLongerWhileAGoalFlightIsInTheAir) {
     EXPECT_EQ(played(SoundManager::LevelEnd), 1);
     EXPECT_TRUE(game->inputLocked);
 
-    reset();
+    resetEngine();
     SetUp();
     ASSERT_NE(open(lastMove({{R, 50}})), nullptr);
     swap(cell(4, 4), cell(3, 4));
