@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "game/screens/LayoutParts.h"
 #include "game/services/SoundManager.h"
+#include "game/shell/Popup.h"
 
 namespace screens {
 
@@ -36,6 +37,15 @@ void AudioSwitches::attach(pe::Node* root, const std::string& layoutFile) {
         SoundManager::toggleBgMusicOn();
         resetState();
     });
+}
+
+pe::Node* AudioSwitches::loadDialog(Popup& dialog, const std::string& layoutFile) {
+    pe::Node* root = loadDialogLayout(dialog, true, layoutFile);
+    if (!root) return nullptr;
+    attach(root, layoutFile);
+    onClick(findPart<pe::Button>(root, "exit", layoutFile), [&dialog] { dialog.close(nullptr); });
+    resetState();
+    return root;
 }
 
 void AudioSwitches::resetState() {

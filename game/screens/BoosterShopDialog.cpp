@@ -48,11 +48,9 @@ bool BoosterShopDialog::initWithBoosterType(BoosterType type) {
         pe::logAt(pe::LogLevel::Warning, "booster shop: unknown booster type %d; not opened", static_cast<int>(type));
         return false;
     }
-    if (!initWithMask(false, pe::Color4B(0, 0, 0, 180))) return false;
     boosterType = type;
-    pe::Node* root = pe::LayoutLoader::createNode(kLayout);
+    pe::Node* root = screens::loadDialogLayout(*this, false, kLayout);
     if (!root) return false;
-    addChild(root);
 
     if (auto* description = screens::findPart<pe::Text>(root, "lblDescription", kLayout)) {
         description->ignoreContentAdaptWithSize(false);

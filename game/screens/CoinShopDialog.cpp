@@ -34,10 +34,8 @@ CoinShopDialog::~CoinShopDialog() {
 }
 
 bool CoinShopDialog::init() {
-    if (!initWithMask(true, pe::Color4B(0, 0, 0, 180))) return false;
-    pe::Node* root = pe::LayoutLoader::createNode(kLayout);
+    pe::Node* root = screens::loadDialogLayout(*this, true, kLayout);
     if (!root) return false;
-    addChild(root);
 
     screens::onClick(screens::findPart<pe::Button>(root, "exit", kLayout), [this] { close(nullptr); });
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
+#include "game/shell/Popup.h"
 
 namespace screens {
 
@@ -58,6 +59,22 @@ pe::Timeline* attachedTimeline(pe::Node* node) {
         if (auto* running = dynamic_cast<pe::Timeline*>(node->getActionByTag(node->getTag()))) return running;
     if (auto* nested = dynamic_cast<pe::LayoutNode*>(node)) return nested->getTimeline();
     return nullptr;
+}
+
+pe::Node* loadDialogLayout(Popup& dialog, bool showMask, const std::string& layoutFile) {
+    if (!dialog.initWithMask(showMask, pe::Color4B(0, 0, 0, 180))) return nullptr;
+    pe::Node* root = pe::LayoutLoader::createNode(layoutFile);
+    if (!root) return nullptr;
+    dialog.addChild(root);
+    return root;
+}
+
+pe::Timeline* playLayoutTimeline(pe::Node* root, const std::string& layoutFile, bool loop) {
+    pe::Timeline* timeline = pe::LayoutLoader::createTimeline(layoutFile);
+    if (!timeline) return nullptr;
+    root->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, loop);
+    return timeline;
 }
 
 std::string decimal(int value) { return std::to_string(value); }

@@ -16,6 +16,8 @@ class Timeline;
 class Widget;
 }  // namespace pe
 
+class Popup;
+
 namespace screens {
 
 /// The node named `name` under `root` (a direct child first, then depth first) when it is a
@@ -54,6 +56,15 @@ pe::RefPtr<pe::Node> detach(pe::Node* child);
 /// The timeline the layout loader attached to `node` (running on it under its tag, or kept by
 /// a nested layout's root), or null.
 pe::Timeline* attachedTimeline(pe::Node* node);
+
+/// Makes `dialog` a popup over the dark mask (shown or not) and loads `layoutFile` into it as its
+/// child; the layout's root, or null when the popup or the layout cannot be made (the loader logs
+/// a layout it cannot read).
+pe::Node* loadDialogLayout(Popup& dialog, bool showMask, const std::string& layoutFile);
+
+/// Runs the timeline of `layoutFile` on `root` from its first frame, looped or once; the timeline,
+/// or null (nothing runs) when the layout has none.
+pe::Timeline* playLayoutTimeline(pe::Node* root, const std::string& layoutFile, bool loop);
 
 /// A printf-style "%d".
 std::string decimal(int value);

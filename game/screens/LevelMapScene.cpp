@@ -249,11 +249,8 @@ bool LevelMapScene::buildMap() {
         nextLevelMark = pe::LayoutLoader::createNode(kMarkerLayout);
         if (nextLevelMark) {
             nextLevelMark->setName("nextlevel");
-            if (pe::Timeline* timeline = pe::LayoutLoader::createTimeline(kMarkerLayout)) {
-                nextLevelMark->runAction(timeline);
-                timeline->gotoFrameAndPlay(0, true);
+            if (pe::Timeline* timeline = screens::playLayoutTimeline(nextLevelMark, kMarkerLayout, true))
                 timeline->setTimeSpeed(kMarkerSpeed);
-            }
             scrollView->addChild(nextLevelMark, 10);
             nextLevelMark->setScale(mapScale);
         }

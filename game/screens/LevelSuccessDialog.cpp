@@ -28,10 +28,8 @@ LevelSuccessDialog* LevelSuccessDialog::createWithLevel(int level, int score, in
 }
 
 bool LevelSuccessDialog::initWithLevel(int level, int score, int stars, int coins) {
-    if (!initWithMask(true, pe::Color4B(0, 0, 0, 180))) return false;
-    pe::Node* root = pe::LayoutLoader::createNode(kLayout);
+    pe::Node* root = screens::loadDialogLayout(*this, true, kLayout);
     if (!root) return false;
-    addChild(root);
 
     screens::setText(screens::findPart(root, "levelNum", kLayout), screens::decimal(level));
     screens::setText(screens::findPart(root, "scoreNum", kLayout), screens::decimal(score));

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/content/LayoutLoader.h"
 #include "engine/render/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Transition.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/board/GameScene.h"
+#include "game/screens/LayoutParts.h"
 #include "game/screens/StartGoalsDialog.h"
 
 namespace {
@@ -47,10 +47,8 @@ OpenLevelDialog* OpenLevelDialog::createWithLevel(Level* level) {
 
 bool OpenLevelDialog::initWithLevel(Level* level) {
     if (!level) return false;
-    if (!initWithMask(true, pe::Color4B(0, 0, 0, 180))) return false;
-    root = pe::LayoutLoader::createNode(kLayout);
-    if (!root) return false;  // logged by the loader
-    addChild(root);
+    root = screens::loadDialogLayout(*this, true, kLayout);
+    if (!root) return false;
 
     if (!setNodeText(pe::findChildByName(root, "levelNum"), std::to_string(level->number)))
         pe::logAt(pe::LogLevel::Warning, "%s: no text \"levelNum\"", kLayout);

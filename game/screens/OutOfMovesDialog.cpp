@@ -1,6 +1,5 @@
 #include "game/screens/OutOfMovesDialog.h"
 
-#include "engine/content/Timeline.h"
 #include "engine/ui/Button.h"
 #include "game/screens/CoinShopDialog.h"
 #include "game/screens/LayoutParts.h"
@@ -29,14 +28,9 @@ OutOfMovesDialog::~OutOfMovesDialog() {
 }
 
 bool OutOfMovesDialog::init() {
-    if (!initWithMask(false, pe::Color4B(0, 0, 0, 180))) return false;
-    pe::Node* root = pe::LayoutLoader::createNode(kLayout);
+    pe::Node* root = screens::loadDialogLayout(*this, false, kLayout);
     if (!root) return false;
-    addChild(root);
-    if (pe::Timeline* timeline = pe::LayoutLoader::createTimeline(kLayout)) {
-        root->runAction(timeline);
-        timeline->gotoFrameAndPlay(0, true);
-    }
+    screens::playLayoutTimeline(root, kLayout, true);
 
     coinLabel = screens::findPart(root, "lblCoin", kLayout);
     updateCoin();

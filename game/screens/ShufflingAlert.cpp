@@ -11,11 +11,9 @@ constexpr const char* kLayout = "ui/shuf.csb";
 ShufflingAlert* ShufflingAlert::create() { return pe::createAutoreleased<ShufflingAlert>(); }
 
 bool ShufflingAlert::init() {
-    if (!initWithMask(false, pe::Color4B(0, 0, 0, 180))) return false;
-    pe::Node* root = pe::LayoutLoader::createNode(kLayout);
+    pe::Node* root = screens::loadDialogLayout(*this, false, kLayout);
     if (!root) return false;
-    addChild(root);
-    pe::Timeline* timeline = pe::LayoutLoader::createTimeline(kLayout);
+    pe::Timeline* timeline = screens::playLayoutTimeline(root, kLayout, false);
     if (!timeline) {
         // An alert that never closed would keep the board blocked.
         pe::logAt(pe::LogLevel::Warning, "%s: no animation; the shuffle notice closes after %.1f s", kLayout,
@@ -23,8 +21,6 @@ bool ShufflingAlert::init() {
         scheduleOnce([this](float) { closeOnce(); }, kFallbackSeconds, "closeShufflingAlert");
         return true;
     }
-    root->runAction(timeline);
-    timeline->gotoFrameAndPlay(0, false);
     timeline->setTimeSpeed(kTimeSpeed);
     timeline->setLastFrameCallFunc([this] { closeOnce(); });
     return true;

@@ -1,8 +1,8 @@
 #include "game/screens/StartGoalsDialog.h"
 
 #include "engine/base/Log.h"
-#include "engine/content/LayoutLoader.h"
 #include "game/board/TargetNode.h"
+#include "game/screens/LayoutParts.h"
 
 namespace {
 constexpr int kGoalPitch = 111;
@@ -20,10 +20,8 @@ StartGoalsDialog* StartGoalsDialog::createWithLevel(Level* level) {
 
 bool StartGoalsDialog::initWithLevel(Level* level) {
     if (!level) return false;
-    if (!initWithMask(true, pe::Color4B(0, 0, 0, 180))) return false;
-    pe::Node* layout = pe::LayoutLoader::createNode("ui/StartGoals.csb");
-    if (!layout) return false;  // logged by the loader
-    addChild(layout);
+    pe::Node* layout = screens::loadDialogLayout(*this, true, "ui/StartGoals.csb");
+    if (!layout) return false;
     fillGoalRow(pe::findChildByName(layout, "target_parent"), *level);
     return true;
 }
