@@ -29,6 +29,22 @@ bool inRange(int code, int first, int last) { return code >= first && code <= la
 bool isMonkey(int code) { return inRange(code, 1901, 1906); }
 bool isCream(int code) { return inRange(code, 1501, 1504); }
 
+/// A blocker piece a hit takes away: its cell empties, it counts for the goals, and it becomes a
+/// plain piece for the refill to dress.
+void clearBlocker(GameScene& game, int cell) {
+    GameCoin* piece = game.getCoinById(cell);
+    piece->setState(kEmpty);
+    piece->setVisible(false);
+    game.toTarget(cell, kCreditOnly);
+    piece->setType(1101);
+}
+
+/// A green devil taken away: it leaves the devils' cells too.
+void clearGreenDevil(GameScene& game, int cell) {
+    game.devilCells.erase(std::remove(game.devilCells.begin(), game.devilCells.end(), cell), game.devilCells.end());
+    clearBlocker(game, cell);
+}
+
 }  // namespace
 
 bool GameScene::hasMouse(const GameCoin* piece) { return piece && piece->getChildByTag(kMouseTag) != nullptr; }
@@ -66,12 +82,6 @@ void GameScene::DelSingleCoin(int cell) {
     auto release = [piece] {
         if (piece->getState() == kConverging) piece->setState(0);
     };
-    auto clearBlocker = [this, piece, cell] {
-        piece->setState(kEmpty);
-        piece->setVisible(false);
-        toTarget(cell, kCreditOnly);
-        piece->setType(1101);
-    };
 
     // Blockers on and in the cell take the hit first.
     if (const int glass = isCheckinGlass(cell); glass >= 0) {
@@ -86,12 +96,11 @@ void GameScene::DelSingleCoin(int cell) {
     }
     const int code = piece->getType();
     if (code == kGreenDevil) {
-        devilCells.erase(std::remove(devilCells.begin(), devilCells.end(), cell), devilCells.end());
-        clearBlocker();
+        clearGreenDevil(*this, cell);
         return;
     }
     if (code == 1951) {
-        clearBlocker();
+        clearBlocker(*this, cell);
         return;
     }
     if (code == 1952) {
@@ -103,7 +112,7 @@ void GameScene::DelSingleCoin(int cell) {
     if (inRange(code, 1911, 1913)) {
         AddSpineEff(piece, 20);
         if (code == 1911) {
-            clearBlocker();
+            clearBlocker(*this, cell);
         } else {
             setNewCoin(piece, code - 1);
             release();
@@ -185,12 +194,6 @@ void GameScene::DelTargetWork(int cell, int creditMarker, int clearMarker) {
     if (cell < 0 || cell >= boardWidth * boardHeight) return;
     boosterRunning = false;
     GameCoin* piece = getCoinById(cell);
-    auto clearBlocker = [this, piece, cell] {
-        piece->setState(kEmpty);
-        piece->setVisible(false);
-        toTarget(cell, kCreditOnly);
-        piece->setType(1101);
-    };
 
     if (const int glass = isCheckinGlass(cell); glass >= 0) {
         lowerGlass(glassList[static_cast<std::size_t>(glass)], false);  // no effect for an effect hit
@@ -202,8 +205,7 @@ void GameScene::DelTargetWork(int cell, int creditMarker, int clearMarker) {
     }
     const int code = piece->getType();
     if (code == kGreenDevil) {
-        devilCells.erase(std::remove(devilCells.begin(), devilCells.end(), cell), devilCells.end());
-        clearBlocker();
+        clearGreenDevil(*this, cell);
         return;
     }
     if (code == 1952) {
@@ -212,11 +214,11 @@ void GameScene::DelTargetWork(int cell, int creditMarker, int clearMarker) {
         return;
     }
     if (code == 1951) {
-        clearBlocker();
+        clearBlocker(*this, cell);
         return;
     }
     if (inRange(code, 1911, 1913)) {
-        if (code == 1911) clearBlocker();
+        if (code == 1911) clearBlocker(*this, cell);
         else setNewCoin(piece, code - 1);
         return;
     }
