@@ -219,6 +219,9 @@ struct BadFiles {
     const char* logged;
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const BadFiles& c, std::ostream* os) { *os << c.skeleton << " with " << c.atlas; }
+
 class SkeletonFileTable : public ContentTest, public ::testing::WithParamInterface<BadFiles> {};
 
 TEST_P(SkeletonFileTable, BadFilesGiveNullAndNameTheFile) {

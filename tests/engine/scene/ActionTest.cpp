@@ -25,6 +25,9 @@ struct DurationCase {
     int frame;
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const DurationCase& c, std::ostream* os) { *os << c.duration << " s, ends in frame " << c.frame; }
+
 class ActionDurationTest : public ActionTest, public ::testing::WithParamInterface<DurationCase> {};
 
 TEST_P(ActionDurationTest, EndsInTheFirstFrameThatReachesTheDuration) {
@@ -253,6 +256,9 @@ struct EaseCase {
     float t;
     float expected;
 };
+
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const EaseCase& c, std::ostream* os) { *os << c.name; }
 
 class EaseCurveTest : public ActionTest, public ::testing::WithParamInterface<EaseCase> {};
 

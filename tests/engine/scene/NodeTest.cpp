@@ -160,6 +160,9 @@ struct BoxCase {
     Rect box;
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class BoundingBoxTest : public SceneTest, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(BoundingBoxTest, IsTheContentRectUnderTheNodeToParentTransform) {

@@ -31,6 +31,9 @@ struct TimerCase {
     std::vector<int> frames;
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
+
 class TimerTimingTest : public SchedulerTest, public ::testing::WithParamInterface<TimerCase> {};
 
 TEST_P(TimerTimingTest, FiresWhenItsTimeReachesDelayOrInterval) {

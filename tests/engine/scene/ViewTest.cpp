@@ -12,6 +12,9 @@ struct FrameCase {
     Vec2 origin;
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << "frame " << c.frame.width << " x " << c.frame.height; }
+
 class NoBorderViewTest : public SceneTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(NoBorderViewTest, CropsTheDesignToTheFrame) {

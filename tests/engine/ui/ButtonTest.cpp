@@ -55,6 +55,9 @@ struct ClickCase {
     int clicks;
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
 class ButtonClickTable : public ButtonTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(ButtonClickTable, ClicksOnlyWhenTouchableAndInside) {

@@ -43,6 +43,9 @@ struct TwoHitCase {
     int pieceAfter;  // the piece left on the cell, 0 when the cell was cleared and refilled
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const TwoHitCase& c, std::ostream* os) { *os << c.name; }
+
 class TwoNeighboursInOneRunTest : public SmallBoardTest, public ::testing::WithParamInterface<TwoHitCase> {};
 
 TEST_P(TwoNeighboursInOneRunTest, EachClearedNeighbourTakesOneStrength) {

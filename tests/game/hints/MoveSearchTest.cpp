@@ -22,6 +22,9 @@ struct MoveCase {
     std::vector<int> hint;  // the piece to move first
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 class MoveSearchTest : public SmallBoardTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveSearchTest, FindsTheMoveAndNamesItsPieces) {

@@ -96,6 +96,9 @@ struct Placement {
     int position;
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const Placement& c, std::ostream* os) { *os << "level " << c.level; }
+
 class LevelPlacementTest : public LevelManagerTest, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(LevelPlacementTest, ReadsTheElementOfTheBlockFile) {

@@ -174,6 +174,9 @@ struct EffectCase {
     const char* file;  // null: nothing plays
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << "effect " << c.effect << ": " << (c.file ? c.file : "nothing"); }
+
 class SoundEffectTest : public SoundManagerTest, public testing::WithParamInterface<EffectCase> {};
 
 TEST_P(SoundEffectTest, PlaysKnownEffectsOnceAndIgnoresOthers) {

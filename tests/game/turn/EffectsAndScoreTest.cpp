@@ -55,6 +55,9 @@ struct StarRow {
     float bar;
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const StarRow& c, std::ostream* os) { *os << c.name; }
+
 class StarBarTest : public TurnTest, public ::testing::WithParamInterface<StarRow> {};
 
 TEST_P(StarBarTest, AwardsLightAtMostOneStarEach) {

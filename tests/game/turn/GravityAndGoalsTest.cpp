@@ -58,6 +58,9 @@ struct RefillRow {
     bool eased;
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const RefillRow& c, std::ostream* os) { *os << c.name; }
+
 class RefillTest : public TurnTest, public ::testing::WithParamInterface<RefillRow> {};
 
 TEST_P(RefillTest, FallsEasedOnlyIntoAColumnEmptiedToItsBottom) {
@@ -121,6 +124,9 @@ struct SlideRow {
     int column;      // of the fixed block on row 2; the cell under it is emptied
     int fromColumn;  // the row-2 neighbour expected to slide into it
 };
+
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const SlideRow& c, std::ostream* os) { *os << c.name; }
 
 class DiagonalSlideTest : public TurnTest, public ::testing::WithParamInterface<SlideRow> {};
 

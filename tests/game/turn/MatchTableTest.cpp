@@ -36,6 +36,9 @@ struct MatchRow {
     int newCode;
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const MatchRow& c, std::ostream* os) { *os << c.name; }
+
 class MatchTableTest : public TurnTest, public ::testing::WithParamInterface<MatchRow> {};
 
 TEST_P(MatchTableTest, SwapRecordsTheShapeAndPlacesItsPiece) {

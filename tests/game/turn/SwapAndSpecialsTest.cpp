@@ -161,6 +161,9 @@ struct HitRow {
     std::vector<std::pair<int, int>> cleared;  // every cell the activation clears
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const HitRow& c, std::ostream* os) { *os << c.name; }
+
 class SpecialHitTest : public TurnTest, public ::testing::WithParamInterface<HitRow> {};
 
 TEST_P(SpecialHitTest, HitSpecialPieceFiresItsPatternClippedToTheBoard) {

@@ -81,6 +81,9 @@ struct HostMethodCase {
     const char* signature;
 };
 
+/// The case as GoogleTest prints it in test names.
+void PrintTo(const HostMethodCase& c, std::ostream* os) { *os << c.classPath << "." << c.method << " " << c.signature; }
+
 class DesktopHostMethodTest : public DesktopHostTest, public testing::WithParamInterface<HostMethodCase> {};
 
 TEST_P(DesktopHostMethodTest, IsRegisteredWithItsSignature) {
