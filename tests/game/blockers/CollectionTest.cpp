@@ -11,14 +11,12 @@
 namespace {
 
 using smallboard::BoardLayout;
+using smallboard::cellAt;
 using smallboard::cleared;
 using smallboard::codesOn;
 using smallboard::goalLeft;
 using smallboard::redress;
 using smallboard::SmallBoardTest;
-
-constexpr int W = 7;
-constexpr int cellAt(int row, int column) { return row * W + column; }
 
 /// Clears the piece on `cell` as a single hit and puts a new piece there, `times` times.
 void hitRepeatedly(GameScene* game, int cell, int times) {

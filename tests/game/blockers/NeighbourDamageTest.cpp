@@ -10,14 +10,12 @@
 namespace {
 
 using smallboard::BoardLayout;
+using smallboard::cellAt;
 using smallboard::cleared;
 using smallboard::codesOn;
 using smallboard::goalLeft;
 using smallboard::redress;
 using smallboard::SmallBoardTest;
-
-constexpr int W = 7;
-constexpr int cellAt(int row, int column) { return row * W + column; }
 
 // An L of five in colour 1101 with its corner on cell 9, made by moving the piece on cell 2 down:
 // arms 10, 11 to the right and 16, 23 below. Cell 17 touches two of its cells, 10 and 16.

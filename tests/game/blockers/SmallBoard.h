@@ -19,9 +19,14 @@ struct Layers {
     int r2 = 0;
 };
 
+/// The width and height of a board unless a test sets its own.
+constexpr int kSide = 7;
+/// The cell at (row, column) of a board kSide cells wide.
+constexpr int cellAt(int row, int column) { return row * kSide + column; }
+
 struct BoardLayout {
-    int width = 7;
-    int height = 7;
+    int width = kSide;
+    int height = kSide;
     std::map<int, int> pieces;     // cell -> piece code in place of the pattern
     std::map<int, Layers> layers;  // cell -> "r1", "r2"
     std::vector<LevelGoal> goals;

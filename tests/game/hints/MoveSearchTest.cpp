@@ -10,10 +10,8 @@
 namespace {
 
 using smallboard::BoardLayout;
+using smallboard::cellAt;
 using smallboard::SmallBoardTest;
-
-constexpr int W = 7;
-constexpr int cellAt(int row, int column) { return row * W + column; }
 
 struct MoveCase {
     const char* name;

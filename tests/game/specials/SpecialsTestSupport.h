@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 namespace specialstest {
 
 using gametest::kDt;
+using gametest::place;
 
 /// A fixture level (see gametest::BoardPicture) whose goal, unless the test sets its own, is 99
 /// orange pieces.
@@ -44,17 +44,6 @@ inline Board quiet(int width = 9, int height = 9) {
     Board board;
     board.rows = quietRows(width, height);
     return board;
-}
-
-/// Puts `token` into cell (row, column) of a picture.
-inline void place(std::vector<std::string>& rows, int row, int column, const std::string& token) {
-    std::istringstream in(rows[static_cast<std::size_t>(row)]);
-    std::vector<std::string> tokens;
-    for (std::string t; in >> t;) tokens.push_back(t);
-    tokens[static_cast<std::size_t>(column)] = token;
-    std::string joined;
-    for (std::size_t i = 0; i < tokens.size(); ++i) joined += (i ? " " : "") + tokens[i];
-    rows[static_cast<std::size_t>(row)] = joined;
 }
 
 class SpecialsTest : public ::testing::Test, protected gametest::PicturedBoard {

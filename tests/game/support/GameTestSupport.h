@@ -212,6 +212,17 @@ inline std::vector<int> boardCodes(const BoardPicture& board) {
     return codes;
 }
 
+/// Puts `token` into cell (row, column) of a picture.
+inline void place(std::vector<std::string>& rows, int row, int column, const std::string& token) {
+    std::istringstream in(rows[static_cast<std::size_t>(row)]);
+    std::vector<std::string> tokens;
+    for (std::string t; in >> t;) tokens.push_back(t);
+    tokens[static_cast<std::size_t>(column)] = token;
+    std::string joined;
+    for (std::size_t i = 0; i < tokens.size(); ++i) joined += (i ? " " : "") + tokens[i];
+    rows[static_cast<std::size_t>(row)] = joined;
+}
+
 /// The level record of a picture, as level `number`.
 inline pe::RefPtr<Level> levelOf(const BoardPicture& board, int number) {
     const std::vector<int> codes = boardCodes(board);

@@ -5,35 +5,11 @@ namespace {
 
 using namespace turntest;
 
-const std::vector<std::string> kNineByFive = {
-    "Y G B P Y G B P Y",
-    "B P Y G B P Y G B",
-    "Y G B P Y G B P Y",
-    "B P Y G B P Y G B",
-    "Y G B P Y G B P Y",
-};
 const std::vector<std::string> kNineByThree = {
     "Y G B P Y G B P Y",
     "B P Y G B P Y G B",
     "Y G B P Y G B P Y",
 };
-
-Board withPieces(std::vector<std::string> rows, const std::vector<std::tuple<int, int, std::string>>& pieces,
-                 std::vector<Goal> goals = {{1105, 99}}) {
-    for (const auto& [r, c, token] : pieces) {
-        std::istringstream in(rows[static_cast<std::size_t>(r)]);
-        std::vector<std::string> tokens;
-        for (std::string t; in >> t;) tokens.push_back(t);
-        tokens[static_cast<std::size_t>(c)] = token;
-        std::string row;
-        for (const std::string& t : tokens) row += t + " ";
-        rows[static_cast<std::size_t>(r)] = row;
-    }
-    Board board;
-    board.rows = std::move(rows);
-    board.goals = std::move(goals);
-    return board;
-}
 
 TEST_F(TurnTest, PiecesAboveAHoleFallPastIt) {
     // Column 2: a piece, a hole, a piece, then the red piece the move clears.

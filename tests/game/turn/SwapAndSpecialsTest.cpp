@@ -8,30 +8,6 @@ namespace {
 
 using namespace turntest;
 
-// A 9 x 5 board of four filler colours without runs or squares.
-const std::vector<std::string> kNineByFive = {
-    "Y G B P Y G B P Y",
-    "B P Y G B P Y G B",
-    "Y G B P Y G B P Y",
-    "B P Y G B P Y G B",
-    "Y G B P Y G B P Y",
-};
-
-Board withPieces(std::vector<std::string> rows, const std::vector<std::tuple<int, int, std::string>>& pieces) {
-    for (const auto& [r, c, token] : pieces) {
-        std::istringstream in(rows[static_cast<std::size_t>(r)]);
-        std::vector<std::string> tokens;
-        for (std::string t; in >> t;) tokens.push_back(t);
-        tokens[static_cast<std::size_t>(c)] = token;
-        std::string row;
-        for (const std::string& t : tokens) row += t + " ";
-        rows[static_cast<std::size_t>(r)] = row;
-    }
-    Board board;
-    board.rows = std::move(rows);
-    return board;
-}
-
 TEST_F(TurnTest, SwapWithoutAMatchReturnsBothPiecesUncounted) {
     ASSERT_NE(open(withPieces(kNineByFive, {})), nullptr);
     GameCoin* touched = at(2, 2);

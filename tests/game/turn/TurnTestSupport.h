@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/board/GameScene.h"
@@ -27,6 +30,25 @@ using gametest::Y;
 struct Board : gametest::BoardPicture {
     Board() { goals = {{1105, 99}}; }
 };
+
+/// A 9 x 5 board of four filler colours without runs or squares.
+inline const std::vector<std::string> kNineByFive = {
+    "Y G B P Y G B P Y",
+    "B P Y G B P Y G B",
+    "Y G B P Y G B P Y",
+    "B P Y G B P Y G B",
+    "Y G B P Y G B P Y",
+};
+
+/// `rows` with the pieces (row, column, token) put in, as a board with `goals`.
+inline Board withPieces(std::vector<std::string> rows, const std::vector<std::tuple<int, int, std::string>>& pieces,
+                        std::vector<Goal> goals = {{1105, 99}}) {
+    for (const auto& [r, c, token] : pieces) gametest::place(rows, r, c, token);
+    Board board;
+    board.rows = std::move(rows);
+    board.goals = std::move(goals);
+    return board;
+}
 
 class TurnTest : public ::testing::Test, protected gametest::PicturedBoard {
 protected:
