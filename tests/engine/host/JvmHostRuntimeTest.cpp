@@ -13,6 +13,7 @@
 #define PEBBLETON_JVM_TESTS 1
 #include "engine/host/jni/JniHelper.h"
 #include "engine/host/jni/JvmHostRuntime.h"
+#include "tests/support/TestJavaVm.h"
 #endif
 
 // The JVM uses SIGSEGV for its own purposes and leaves memory for the OS to reclaim: under
@@ -56,24 +57,15 @@ public:
     static inline std::string failure;
 
     void SetUp() override {
-        std::string classPath = std::string("-Djava.class.path=") + PEBBLETON_TEST_JAVA_CLASSES;
-        std::string hidden = std::string("-Dpebbleton.hidden=") + PEBBLETON_TEST_JAVA_HIDDEN;
-        std::string flags[] = {"-Xcheck:jni", "-Xrs", "-Xmx64m", "-XX:+UseSerialGC"};
-        std::vector<JavaVMOption> options = {{classPath.data(), nullptr}, {hidden.data(), nullptr}};
-        for (std::string& flag : flags) options.push_back({flag.data(), nullptr});
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = static_cast<jint>(options.size());
-        args.options = options.data();
-        args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* vm = nullptr;
-        void* env = nullptr;
-        if (JNI_CreateJavaVM(&vm, &env, &args) != JNI_OK) {
+        JNIEnv* jni = nullptr;
+        if (!testjvm::start({std::string("-Djava.class.path=") + PEBBLETON_TEST_JAVA_CLASSES,
+                             std::string("-Dpebbleton.hidden=") + PEBBLETON_TEST_JAVA_HIDDEN},
+                            &vm, &jni)) {
             failure = "JNI_CreateJavaVM failed";
             return;
         }
         JniHelper::setJavaVM(vm);
-        JNIEnv* jni = static_cast<JNIEnv*>(env);
         const LocalRef<jclass> probe(jni, jni->FindClass(kProbe));
         if (!probe) {
             jni->ExceptionClear();

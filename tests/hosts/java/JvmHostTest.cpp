@@ -23,6 +23,7 @@
 #include "game/services/HostBridge.h"
 #include "game/services/JniCalls.h"
 #include "game/services/RewardDispatch.h"
+#include "tests/support/TestJavaVm.h"
 
 // The JVM uses SIGSEGV for its own purposes and leaves memory for the OS to reclaim: under
 // AddressSanitizer, let it keep its signal handler and do not report its allocations.
@@ -167,22 +168,13 @@ public:
     static inline JavaVM* vmBeforeLoading = nullptr;
 
     void SetUp() override {
-        std::string classPath = std::string("-Djava.class.path=") + PEBBLETON_JAVA_CLASSES;
-        std::string libraryPath = std::string("-Djava.library.path=") + PEBBLETON_LIBRARY_DIR;
-        std::string flags[] = {"-Xcheck:jni", "-Xrs", "-Xmx64m", "-XX:+UseSerialGC"};
-        std::vector<JavaVMOption> options = {{classPath.data(), nullptr}, {libraryPath.data(), nullptr}};
-        for (std::string& flag : flags) options.push_back({flag.data(), nullptr});
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = static_cast<jint>(options.size());
-        args.options = options.data();
-        args.ignoreUnrecognized = JNI_FALSE;
-        void* started = nullptr;
-        if (JNI_CreateJavaVM(&vm, &started, &args) != JNI_OK) {
+        JNIEnv* env = nullptr;
+        if (!testjvm::start({std::string("-Djava.class.path=") + PEBBLETON_JAVA_CLASSES,
+                             std::string("-Djava.library.path=") + PEBBLETON_LIBRARY_DIR},
+                            &vm, &env)) {
             failure = "JNI_CreateJavaVM failed";
             return;
         }
-        JNIEnv* env = static_cast<JNIEnv*>(started);
         if (std::string problem = localrefs::install(vm); !problem.empty()) {
             failure = problem;
             return;
