@@ -188,6 +188,7 @@ void GameScene::resetTurnState() {
     escapeHappened = false;
     // Boosters
     boosterRunning = false;
+    strikeBooster = -1;
 }
 
 void GameScene::ReadJson() {

@@ -723,14 +723,22 @@ public:
     // Boosters (Boosters.cpp)
     // ============================================================================================
 
-    /// A booster button was clicked (type 0..2).
+    /// A booster button was clicked (type 0..2): with stock it toggles the mask for that type,
+    /// without it opens the booster shop. Ignored while a strike runs or input is locked.
     void onBoosterButton(int type);
-    /// Applies an armed booster to touchedCell.
+    /// Closes the mask and disarms when it is shown or a booster is armed; otherwise arms `type`
+    /// and slides the mask's two panels in. -1 only closes.
+    void showBoosterMask(int type);
+    /// Applies an armed booster to touchedCell: the strike animation, input locked, AddActRun
+    /// 2.1 s later. A cell the booster cannot take leaves it armed.
     void checkAddActWork();
+    /// The strike on touchedCell; then one unit of the booster is spent and the mask closes.
+    void AddActRun(float dt);
 
     int armedBooster = -1;              // BoosterType or -1
     pe::Node* boosterMask = nullptr;    // the mask layer while shown (child of the scene)
     bool boosterRunning = false;
+    int strikeBooster = -1;             // the booster of the strike under way, or -1
 
 protected:
     GameScene() = default;

@@ -201,7 +201,10 @@ void GameScene::work_more() {
 
 void GameScene::onKeyReleased(pe::KeyCode key, pe::Event*) {
     if (key != pe::KeyCode::Back) return;
-    if (boosterMask) return;  // closes the booster mask once boosters are in
+    if (boosterMask) {
+        showBoosterMask(-1);
+        return;
+    }
     if (boosterRunning || inputLocked || levelEnding) return;
     showPauseDialog();
 }
