@@ -8,6 +8,7 @@
 #include "engine/audio/sdl_mixer/SdlMixerAudio.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace pe {
 namespace {
@@ -20,22 +21,7 @@ int linesContaining(const LogCapture& capture, const std::string& fragment) {
     return count;
 }
 
-/// Restores an environment variable when it goes out of scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 // Runs on SDL's dummy driver: a real device as far as SDL_mixer can tell, without sound.
 class SdlMixerAudioTest : public testing::Test {

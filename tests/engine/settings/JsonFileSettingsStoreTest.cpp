@@ -9,34 +9,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/content/settings/JsonFileSettingsStore.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace pe {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 class JsonFileSettingsStoreTest : public testing::Test {
 protected:
