@@ -5,13 +5,12 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/LayoutLoader.h"
-#include "engine/render/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 #include "game/board/GameScene.h"
 #include "game/level/LevelManager.h"
+#include "game/screens/LayoutParts.h"
 #include "game/services/GameConfig.h"
 #include "game/services/HostBridge.h"
 #include "game/services/SoundManager.h"
@@ -24,14 +23,6 @@ constexpr int kFrameZ = 10;
 constexpr int kBoosterTypes = 3;
 
 enum Corner : int { TopLeft = 1, TopRight = 2, BottomRight = 3, BottomLeft = 4 };
-
-bool setNodeText(pe::Node* node, const std::string& text) {
-    if (auto* widget = dynamic_cast<pe::Text*>(node)) widget->setString(text);
-    else if (auto* atlas = dynamic_cast<pe::TextAtlas*>(node)) atlas->setString(text);
-    else if (auto* label = dynamic_cast<pe::Label*>(node)) label->setString(text);
-    else return false;
-    return true;
-}
 
 }  // namespace
 
@@ -128,7 +119,7 @@ bool GameScene::init() {
 
     char title[32];
     std::snprintf(title, sizeof title, "Level %d", level->number);
-    setNodeText(pe::findChildByName(mainUi, "lbl_Level"), title);
+    screens::setLabelText(pe::findChildByName(mainUi, "lbl_Level"), title);
 
     levelFeatures.clear();
     initGameCoin();

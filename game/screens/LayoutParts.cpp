@@ -13,11 +13,17 @@
 
 namespace screens {
 
-void setText(pe::Node* label, const std::string& text) {
+bool setLabelText(pe::Node* label, const std::string& text) {
     if (auto* t = dynamic_cast<pe::Text*>(label)) t->setString(text);
     else if (auto* atlas = dynamic_cast<pe::TextAtlas*>(label)) atlas->setString(text);
     else if (auto* plain = dynamic_cast<pe::Label*>(label)) plain->setString(text);
-    else if (auto* button = dynamic_cast<pe::Button*>(label)) button->setTitleText(text);
+    else return false;
+    return true;
+}
+
+void setText(pe::Node* label, const std::string& text) {
+    if (setLabelText(label, text)) return;
+    if (auto* button = dynamic_cast<pe::Button*>(label)) button->setTitleText(text);
 }
 
 std::string getText(const pe::Node* label) {

@@ -37,6 +37,9 @@ T* findPart(pe::Node* root, std::string_view name, std::string_view file) {
     return typed;
 }
 
+/// Sets the shown text of a text widget, digit atlas or label; false (nothing set) for null and
+/// any other node.
+bool setLabelText(pe::Node* label, const std::string& text);
 /// Sets the shown text of a text widget, digit atlas, label or button title; null does nothing.
 void setText(pe::Node* label, const std::string& text);
 /// The shown text of such a node ("" for null or other nodes).

@@ -3,12 +3,10 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/render/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Transition.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TextAtlas.h"
 #include "game/board/GameScene.h"
 #include "game/screens/LayoutParts.h"
 #include "game/screens/StartGoalsDialog.h"
@@ -17,15 +15,6 @@ namespace {
 
 constexpr const char* kLayout = "ui/LevelStart.csb";
 constexpr float kFadeSeconds = 1.0f;
-
-/// Writes `text` into a text widget, digit atlas or label; false for any other node.
-bool setNodeText(pe::Node* node, const std::string& text) {
-    if (auto* widget = dynamic_cast<pe::Text*>(node)) widget->setString(text);
-    else if (auto* atlas = dynamic_cast<pe::TextAtlas*>(node)) atlas->setString(text);
-    else if (auto* label = dynamic_cast<pe::Label*>(node)) label->setString(text);
-    else return false;
-    return true;
-}
 
 pe::Button* findButton(pe::Node* root, const char* name) {
     auto* button = dynamic_cast<pe::Button*>(pe::findChildByName(root, name));
@@ -50,7 +39,7 @@ bool OpenLevelDialog::initWithLevel(Level* level) {
     root = screens::loadDialogLayout(*this, true, kLayout);
     if (!root) return false;
 
-    if (!setNodeText(pe::findChildByName(root, "levelNum"), std::to_string(level->number)))
+    if (!screens::setLabelText(pe::findChildByName(root, "levelNum"), std::to_string(level->number)))
         pe::logAt(pe::LogLevel::Warning, "%s: no text \"levelNum\"", kLayout);
     if (pe::Button* start = findButton(root, "levelstart_but"))
         start->addClickEventListener([this](pe::Widget*) { startLevel(); });
