@@ -19,13 +19,6 @@ protected:
         pe::Director::getInstance().runWithScene(map);
         frames(1);
     }
-    static void tap(pe::Node* node) {
-        const pe::Size size = node->getContentSize();
-        const pe::Vec2 at = node->convertToWorldSpace(pe::Vec2(size.width / 2, size.height / 2));
-        auto& dispatcher = pe::Director::getInstance().getEventDispatcher();
-        dispatcher.dispatchTouch({pe::TouchInput::Phase::Began, 0, at});
-        dispatcher.dispatchTouch({pe::TouchInput::Phase::Ended, 0, at});
-    }
     /// The level-start dialog of fixture level n, shown on the map and settled.
     pe::RefPtr<OpenLevelDialog> showOpenLevel(int n) {
         EXPECT_TRUE(LevelManager::getInstance()->setCurrentLevel(n));
@@ -87,7 +80,7 @@ TEST_F(GoalDialogsTest, LevelStartShowsTheNumberAndExitLeavesTheMap) {
     pe::RefPtr<OpenLevelDialog> dialog = showOpenLevel(boardtest::ThreeGoals);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dynamic_cast<pe::Text*>(pe::findChildByName(dialog->root, "levelNum"))->getString(), "12");
-    tap(pe::findChildByName(dialog->root, "levelexitbut"));
+    tapCentre(pe::findChildByName(dialog->root, "levelexitbut"));
     seconds(1.2);
     EXPECT_EQ(dialog->getParent(), nullptr);
     EXPECT_EQ(pe::Director::getInstance().getRunningScene(), map);
@@ -98,8 +91,8 @@ TEST_F(GoalDialogsTest, LevelStartPushesTheGameSceneOverTheMap) {
     pe::RefPtr<OpenLevelDialog> dialog = showOpenLevel(boardtest::TwoGoals);
     ASSERT_TRUE(dialog);
     pe::Node* start = pe::findChildByName(dialog->root, "levelstart_but");
-    tap(start);
-    tap(start);  // a second click while the dialog closes starts nothing more
+    tapCentre(start);
+    tapCentre(start);  // a second click while the dialog closes starts nothing more
     seconds(1.2);
     EXPECT_EQ(dialog->getParent(), nullptr);
     GameScene* game = gameLayerOf(pe::Director::getInstance().getRunningScene());
@@ -117,7 +110,7 @@ TEST_F(GoalDialogsTest, LevelStartThatCannotShowTheLevelStaysOnTheMap) {
     // The heads-up display's layout has gone missing since the dialog opened.
     pe::LayoutLoader::purgeCache();
     pe::FileUtils::getInstance().setAssetRoot(PEBBLETON_TEST_FIXTURES "/board");
-    tap(pe::findChildByName(dialog->root, "levelstart_but"));
+    tapCentre(pe::findChildByName(dialog->root, "levelstart_but"));
     seconds(1.2);
     pe::FileUtils::getInstance().setAssetRoot(PEBBLETON_TEST_ASSETS);
     pe::LayoutLoader::purgeCache();

@@ -70,8 +70,7 @@ protected:
     /// A tap at the centre of `node` (which must be on screen and hit-testable).
     static void tap(const pe::Node* node) {
         ASSERT_NE(node, nullptr);
-        const pe::Size size = node->getContentSize();
-        tapAt(node->convertToWorldSpace(pe::Vec2(size.width / 2, size.height / 2)));
+        tapCentre(node);
     }
     /// The first node named `name` under `root`, as a T.
     template <class T = pe::Node>

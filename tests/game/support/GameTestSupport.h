@@ -95,6 +95,11 @@ struct GameHarness {
         dispatcher.dispatchTouch({pe::TouchInput::Phase::Began, 0, at});
         dispatcher.dispatchTouch({pe::TouchInput::Phase::Ended, 0, at});
     }
+    /// A tap at the centre of `node`, which must be on screen.
+    static void tapCentre(const pe::Node* node) {
+        const pe::Size size = node->getContentSize();
+        tapAt(node->convertToWorldSpace(pe::Vec2(size.width / 2, size.height / 2)));
+    }
     static void releaseKey(pe::KeyCode code) {
         pe::Director::getInstance().getEventDispatcher().dispatchKey({code, false});
     }
