@@ -6,19 +6,14 @@
 
 #include <string>
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/FileUtils.h"
 #include "engine/content/LayoutLoader.h"
 #include "engine/content/skeleton/SkeletonData.h"
-#include "engine/render/SpriteFrame.h"
-#include "engine/render/Texture.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace pe::test {
-
-constexpr float kDt = 0.016666668f;
 
 class ContentTest : public ::testing::Test {
 protected:
@@ -34,20 +29,9 @@ protected:
     }
     void TearDown() override { reset(); }
     static void reset() {
-        Director::getInstance().reset();
-        AutoreleasePool::current().drain();
-        TextureCache::getInstance().removeAllTextures();
-        SpriteFrameCache::getInstance().removeAll();
+        resetEngineAndCaches();
         LayoutLoader::purgeCache();
         purgeSkeletonCaches();
-    }
-    static Texture* picture(const std::string& path, int width, int height) {
-        Texture* texture = Texture::createSolid(width, height, Color4B(255, 255, 255, 255), path);
-        TextureCache::getInstance().addTexture(path, texture);
-        return texture;
-    }
-    static void frames(int count) {
-        for (int i = 0; i < count; ++i) Director::getInstance().mainLoop(kDt);
     }
     /// Runs frames until `done` holds (at most `limit`); the 1-based frame it held in, or 0.
     template <class Done>
