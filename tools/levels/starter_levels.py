@@ -252,10 +252,10 @@ BLOCKER_LEVELS = {
 
 
 def blocker_level(number):
-    spec = BLOCKER_LEVELS[number]
-    width, height = spec["size"]
-    return level_object(width, height, spec["holes"], spec["goals"], spec["moves"], Random(number * 7919),
-                        spec.get("pieces"), spec.get("layers"), spec.get("chained", ()))
+    plan = BLOCKER_LEVELS[number]
+    width, height = plan["size"]
+    return level_object(width, height, plan["holes"], plan["goals"], plan["moves"], Random(number * 7919),
+                        plan.get("pieces"), plan.get("layers"), plan.get("chained", ()))
 
 
 # Levels 21 to 30: special pieces placed side by side so that every combination can be tried,
@@ -305,11 +305,11 @@ SPECIAL_LEVELS = {
 
 
 def special_level(number):
-    spec = SPECIAL_LEVELS[number]
-    width, height = spec["size"]
-    level = level_object(width, height, spec["holes"], spec["goals"], spec["moves"], Random(number * 7919))
+    plan = SPECIAL_LEVELS[number]
+    width, height = plan["size"]
+    level = level_object(width, height, plan["holes"], plan["goals"], plan["moves"], Random(number * 7919))
     column, row = level["boardSize"][:2]
-    for (r, c), kind in spec["specials"].items():
+    for (r, c), kind in plan["specials"].items():
         cell = level["candyBox"][(row - 1 + r) * GRID + (column - 1 + c)]
         cell["boxID"] = COLOUR_BOMB if kind == "colour" else cell["boxID"] + SPECIAL_OFFSET[kind]
     if check_levels.count_moves(check_levels.board_of(level)) < MIN_MOVES:
