@@ -35,13 +35,7 @@ protected:
         return runningGame();
     }
     /// The game layer of the running scene, or null.
-    static GameScene* runningGame() {
-        pe::Scene* scene = pe::Director::getInstance().getRunningScene();
-        if (!scene) return nullptr;
-        for (pe::Node* child : scene->getChildren())
-            if (auto* game = dynamic_cast<GameScene*>(child)) return game;
-        return nullptr;
-    }
+    static GameScene* runningGame() { return gameLayerOf(pe::Director::getInstance().getRunningScene()); }
     static bool mapIsRunning() {
         return LevelMapScene::_instance && pe::Director::getInstance().getRunningScene() == LevelMapScene::_instance->getParent();
     }
