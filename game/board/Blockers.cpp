@@ -8,29 +8,11 @@
 
 #include "engine/scene/Action.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
-constexpr int kResting = 0;
-constexpr int kEmpty = 1;
-constexpr int kFlying = 3;
-
-constexpr int kPlainWhite = 1101;  // code a removed blocker leaves for the refill
-constexpr int kCat = 1121;
-constexpr int kGreenDevil = 1122;
-constexpr int kStrawberryLast = 1142;
-constexpr int kStrawberryEffect = 11420;
-constexpr int kGlassLast = 1608;
-constexpr int kSnowLast = 1611;
-constexpr int kGreaseLast = 1615;
-constexpr int kGreaseStrong = 1616;
-constexpr int kGreaseGoal = 1617;
-constexpr int kWhiteStone = 1607;
-constexpr int kCake = 1601;
-constexpr int kIceCakeGoal = 1505;
-constexpr int kGlassBabyLast = 1911;
-constexpr int kRoasterOpen = 1951;
-constexpr int kRoasterClosed = 1952;
+constexpr int kLeftForRefill = tile::kFirstPlain;  // code a removed blocker leaves for the refill
 
 constexpr int kEffectGlass = 20;
 constexpr int kEffectSnow = 22;
@@ -43,16 +25,10 @@ constexpr int kStrawberryFlightZ = 35;
 constexpr float kFlightTime = 1.f;
 constexpr float kFlightStartScale = 1.7f;
 
-bool isStrawberry(int code) { return code >= 1142 && code <= 1145; }
-bool isGlassBaby(int code) { return code >= 1911 && code <= 1913; }
-bool isRoaster(int code) { return code == kRoasterOpen || code == kRoasterClosed; }
-bool isCream(int code) { return code >= 1501 && code <= 1504; }
-bool isCakeCode(int code) { return code == 1601 || code == 1606 || code == 1620; }
-
 /// Hides a coin and marks it cleared; the refill re-dresses board coins later.
 void clearCoin(GameCoin* coin) {
     coin->setVisible(false);
-    coin->setState(kEmpty);
+    coin->setState(tile::state::kEmpty);
 }
 
 /// Where a flight to a goal display ends.
@@ -100,23 +76,23 @@ bool GameScene::isThereTopCream(int cell) const {
     if (boardWidth <= 0) return false;
     for (int above = cell - boardWidth; above >= 0; above -= boardWidth) {
         const GameCoin* coin = getCoinById(above);
-        if (isCream(coin->getType()) && coin->getState() == kResting) return true;
+        if (tile::isCream(coin->getType()) && coin->getState() == tile::state::kResting) return true;
     }
     return false;
 }
 
 bool GameScene::isThereCheck_botCake(int kind, int cell) const {
-    if (kind == kCake) {
+    if (kind == tile::kCake) {
         for (const GameCoin* cake : cakeList)
-            if (cake->getIndex() == cell && isCakeCode(cake->getType())) return true;
+            if (cake->getIndex() == cell && tile::isCake(cake->getType())) return true;
         return false;
     }
-    if (kind == kIceCakeGoal) return findOnCell(iceCakeList, cell) != -1;
+    if (kind == tile::kIceCakeGoal) return findOnCell(iceCakeList, cell) != -1;
     return false;
 }
 
 bool GameScene::isThereCheckCoin_IceCakebyTar(int cell) const {
-    if (getTarIndex(kIceCakeGoal) == -1 || !isThereSnow(cell)) return false;
+    if (getTarIndex(tile::kIceCakeGoal) == -1 || !isThereSnow(cell)) return false;
     for (const GameCoin* iceCake : iceCakeList) {
         const std::vector<int> covered = iceCakeCells(iceCake->getType(), iceCake->getIndex());
         if (std::find(covered.begin(), covered.end(), cell) != covered.end()) return true;
@@ -171,36 +147,36 @@ void GameScene::isThereNeiCheckCoin_strawberry(GameCoin* coin) {
     for (const int n : neighbourCells(coin->getIndex(), boardWidth, boardHeight)) {
         GameCoin* c = getCoinById(n);
         const int code = c->getType();
-        const bool resting = c->getState() == kResting;
-        if (isStrawberry(code) && resting) {
+        const bool resting = c->getState() == tile::state::kResting;
+        if (tile::isStrawberry(code) && resting) {
             toTarget(n, -1);
             AddSpineEff(c, kEffectStrawberry);
-            if (code == kStrawberryLast) {
+            if (code == tile::kStrawberry) {
                 clearCoin(c);
-                c->setType(kPlainWhite);
+                c->setType(kLeftForRefill);
             } else {
                 setNewCoin(c, code - 1);
             }
-        } else if (code == kGreenDevil && resting) {
+        } else if (code == tile::kGreenDevil && resting) {
             clearCoin(c);
             std::erase(devilCells, n);
             greenDevilDone = true;
             toTarget(n, -1);
-            c->setType(kPlainWhite);
-        } else if (code == kCat && resting) {
+            c->setType(kLeftForRefill);
+        } else if (code == tile::kCat && resting) {
             clearCoin(c);
             toTarget(n, -1);
-        } else if (isRoaster(code) && resting) {
-            if (code == kRoasterOpen) {
+        } else if (tile::isRoaster(code) && resting) {
+            if (code == tile::kOpenRoaster) {
                 clearCoin(c);
                 toTarget(n, -1);
-                c->setType(kPlainWhite);
+                c->setType(kLeftForRefill);
             } else {
-                setNewCoin(c, kRoasterOpen);
+                setNewCoin(c, tile::kOpenRoaster);
                 c->setTag(1);  // opened this turn
             }
         } else if (const int g = isThereGrease(n);
-                   g != -1 && greaseList[static_cast<std::size_t>(g)]->getState() == kResting) {
+                   g != -1 && greaseList[static_cast<std::size_t>(g)]->getState() == tile::state::kResting) {
             hitGrease(g, c);
         }
     }
@@ -215,12 +191,12 @@ void GameScene::isThereNeiCheckCoin_glassbaby(GameCoin* coin) {
     for (const int n : neighbourCells(coin->getIndex(), boardWidth, boardHeight)) {
         GameCoin* c = getCoinById(n);
         const int code = c->getType();
-        if (!isGlassBaby(code)) continue;
+        if (!tile::isGlassBaby(code)) continue;
         AddSpineEff(c, kEffectGlass);
-        if (code == kGlassBabyLast) {
+        if (code == tile::kWeakestGlassBaby) {
             clearCoin(c);
             toTarget(n, -1);
-            c->setType(kPlainWhite);
+            c->setType(kLeftForRefill);
         } else {
             setNewCoin(c, code - 1);
         }
@@ -232,9 +208,9 @@ void GameScene::isThereNeiCheckCoin_botsnow(GameCoin* coin) {
     if (pos == -1) return;
     const pe::RefPtr<GameCoin> snow(snowList[static_cast<std::size_t>(pos)]);
     AddSpineEff(snow.get(), kEffectSnow);
-    if (snow->getType() <= kSnowLast) {
+    if (snow->getType() <= tile::kWeakestSnow) {
         snow->setVisible(false);
-        snow->setState(kEmpty);
+        snow->setState(tile::state::kEmpty);
         snowList.erase(static_cast<std::size_t>(pos));
         isThereCheckCoin_IceCake(coin->getIndex());
     } else {
@@ -244,8 +220,8 @@ void GameScene::isThereNeiCheckCoin_botsnow(GameCoin* coin) {
 
 void GameScene::lowerGlass(GameCoin* glass, bool crack) {
     if (crack) AddSpineEff(glass, kEffectGlass);
-    if (glass->getType() <= kGlassLast) {
-        glass->setState(kEmpty);
+    if (glass->getType() <= tile::kWeakestGlass) {
+        glass->setState(tile::state::kEmpty);
         glass->setVisible(false);
         glassList.eraseObject(glass);
     } else {
@@ -256,15 +232,15 @@ void GameScene::lowerGlass(GameCoin* glass, bool crack) {
 void GameScene::hitGrease(int pos, GameCoin* boardCoin) {
     greaseTouched = 1.f;
     GameCoin* grease = greaseList[static_cast<std::size_t>(pos)];
-    if (grease->getType() >= kGreaseStrong) {
-        setNewCoin(grease, kGreaseLast);
+    if (grease->getType() >= tile::kStrongGrease) {
+        setNewCoin(grease, tile::kWeakGrease);
         AddSpineEff(boardCoin, kEffectGreaseStrong);
         return;
     }
     const int cell = greaseCells[static_cast<std::size_t>(pos)];
     clearCoin(grease);
     toTarget(cell, 10);
-    grease->setType(kPlainWhite);
+    grease->setType(kLeftForRefill);
     // Look the grease up again rather than trust `pos` across the credit.
     if (const long at = greaseList.indexOf(grease); at != -1) {
         greaseList.erase(static_cast<std::size_t>(at));
@@ -276,7 +252,7 @@ void GameScene::hitGrease(int pos, GameCoin* boardCoin) {
 
 void GameScene::isThereCheckCoin_IceCake(int /*cell*/) {
     if (iceCakeList.empty()) return;
-    const int goal = getTarIndex(kIceCakeGoal);
+    const int goal = getTarIndex(tile::kIceCakeGoal);
     if (goal == -1) return;
     // Every ice cake is examined in this one pass, also the one after a cake that is freed.
     for (std::size_t i = 0; i < iceCakeList.size();) {
@@ -287,9 +263,9 @@ void GameScene::isThereCheckCoin_IceCake(int /*cell*/) {
             continue;
         }
         iceCake->setVisible(false);
-        iceCake->setState(kEmpty);
+        iceCake->setState(tile::state::kEmpty);
         iceCakeList.erase(i);
-        flyGoalCredit(kIceCakeGoal, iceCake->getPosition(), goal);
+        flyGoalCredit(tile::kIceCakeGoal, iceCake->getPosition(), goal);
     }
 }
 
@@ -304,7 +280,7 @@ void GameScene::workBotCoin_cake(GameCoin* coin, int goalIndex) {
     const float landingScale = cakeItself ? 1.15f : 0.6f;
     if (cakeItself) goalFlightActive = true;
 
-    coin->setState(kFlying);
+    coin->setState(tile::state::kMoving);
     coin->stopAllActions();
     coin->setLocalZOrder(kFlightZ);
     coin->setScale(kFlightStartScale);
@@ -322,7 +298,7 @@ void GameScene::workBotCoin_cake(GameCoin* coin, int goalIndex) {
 
 void GameScene::WorkCreamComp(GameCoin* coin) {
     // Only a cream leaves through the bottom; any other piece passed here stays where it is.
-    if (!coin || !isCream(coin->getType()) || coin->getState() == kEmpty || hasMouse(coin)) return;
+    if (!coin || !tile::isCream(coin->getType()) || coin->getState() == tile::state::kEmpty || hasMouse(coin)) return;
     const int cell = coin->getIndex();
     if (boardWidth <= 0 || cell < 0) return;
     const auto column = static_cast<std::size_t>(cell % boardWidth);
@@ -331,36 +307,36 @@ void GameScene::WorkCreamComp(GameCoin* coin) {
 }
 
 void GameScene::procWhiteBot(int cell) {
-    const int goal = getTarIndex(kWhiteStone);
+    const int goal = getTarIndex(tile::kWhiteStone);
     if (goal == -1 || isThereWhiteStone(cell)) return;
-    GameCoin* stone = createGameCoin(getCoinPos(cell), kWhiteStone, 0, cell);
+    GameCoin* stone = createGameCoin(getCoinPos(cell), tile::kWhiteStone, tile::state::kResting, cell);
     stone->setLocalZOrder(kWhiteStoneZ);
     whiteStoneList.pushBack(stone);
-    flyGoalCredit(kWhiteStone, getCoinById(cell)->getPosition(), goal);
+    flyGoalCredit(tile::kWhiteStone, getCoinById(cell)->getPosition(), goal);
 }
 
 void GameScene::callDifferentTar(GameCoin* coin) {
     const int code = coin->getType();
     int kind = 0;
-    if (code == kCat) kind = 1141;
-    else if (code >= 1901 && code <= 1906) kind = 1702;
-    else if (code == kGlassBabyLast) kind = 1915;
-    else if (code == kRoasterOpen) kind = 1125;
-    else if ((code >= 1301 && code <= 1306) || (code >= 1311 && code <= 1316)) kind = 1706;
-    else if (code >= 1321 && code <= 1326) kind = 1403;
+    if (code == tile::kCat) kind = tile::kCatGoal;
+    else if (tile::isMonkey(code)) kind = tile::kMonkeyGoal;
+    else if (code == tile::kWeakestGlassBaby) kind = tile::kGlassBabyGoal;
+    else if (code == tile::kOpenRoaster) kind = tile::kRoasterGoal;
+    else if (tile::isStripe(code)) kind = tile::kStripeGoal;
+    else if (tile::isAreaBomb(code)) kind = tile::kAreaBombGoal;
     if (kind == 0) return;
     if (const int goal = getTarIndex(kind); goal != -1) flyGoalCredit(kind, coin->getPosition(), goal);
 }
 
 void GameScene::call11431145Tar(GameCoin* coin) {
-    const int goal = getTarIndex(kStrawberryLast);
+    const int goal = getTarIndex(tile::kStrawberry);
     if (goal == -1) return;
     GameCoin* piece = getNewEffCoin();
     if (!piece) return;
-    setNewCoin(piece, kStrawberryEffect);
+    setNewCoin(piece, tile::kStrawberryEffect);
     const pe::Vec2 start = coin->getPosition();
     piece->setPosition(start);
-    piece->setState(kFlying);
+    piece->setState(tile::state::kMoving);
     piece->stopAllActions();
     piece->setLocalZOrder(kStrawberryFlightZ);
     const pe::Vec2 end = goalCounterPosition(goalNodes[static_cast<std::size_t>(goal)]);
@@ -372,8 +348,8 @@ void GameScene::call11431145Tar(GameCoin* coin) {
 void GameScene::toTarget_Grease(int cell) {
     for (std::size_t i = 0; i < goalNodes.size(); ++i) {
         const TargetNode* goal = goalNodes[i];
-        if (goal->kind != kGreaseStrong && goal->kind != kGreaseGoal) continue;
-        if (goal->count >= 1) flyGoalCredit(kGreaseGoal, getCoinById(cell)->getPosition(), static_cast<int>(i));
+        if (goal->kind != tile::kStrongGrease && goal->kind != tile::kGreaseGoal) continue;
+        if (goal->count >= 1) flyGoalCredit(tile::kGreaseGoal, getCoinById(cell)->getPosition(), static_cast<int>(i));
         return;
     }
 }

@@ -4,18 +4,12 @@
 #include "engine/base/Random.h"
 #include "engine/render/TextureCache.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
-constexpr int kHiddenCoin = 100;
-constexpr int kStrawberryEffect = 11420;
-constexpr int kStrawberry = 1142;
-constexpr int kIceCakePicture = 1505;
-constexpr int kHiddenCoinPicture = 1101;
 constexpr float kTallScreenScale = 0.915f;
 constexpr int kBaseCell = 76;
-
-bool isIceCake(int code) { return code >= 1661 && code <= 1666; }
 
 /// Scale, rotation, anchor of the ice cakes 1661..1666: they span several cells from the
 /// top-left one.
@@ -79,8 +73,8 @@ std::string GameScene::coinPicture(int code) {
 
 GameCoin* GameScene::createGameCoin(const pe::Vec2& position, int code, int state, int index) {
     int picture = code;
-    if (code == kHiddenCoin) picture = kHiddenCoinPicture;
-    else if (isIceCake(code)) picture = kIceCakePicture;
+    if (code == tile::kHiddenCoin) picture = tile::kFirstPlain;
+    else if (tile::isIceCake(code)) picture = tile::kIceCakeGoal;
 
     GameCoin* coin = GameCoin::spriteWithFile(coinPicture(picture));
     if (!coin) {
@@ -88,19 +82,19 @@ GameCoin* GameScene::createGameCoin(const pe::Vec2& position, int code, int stat
         coin = GameCoin::create();
         coin->setContentSize(pe::Size(float(cellSize) / coinScale, float(cellSize) / coinScale));
     }
-    coin->setVisible(code != kHiddenCoin);
+    coin->setVisible(code != tile::kHiddenCoin);
     coin->setPosition(position);
     coin->setScale(coinScale);
     coin->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
-    if (isIceCake(code)) {
-        const IceCakeShape& shape = kIceCakeShapes[code - 1661];
+    if (tile::isIceCake(code)) {
+        const IceCakeShape& shape = kIceCakeShapes[code - tile::kFirstIceCake];
         coin->setScale(shape.scaleX * coinScale, shape.scaleY * coinScale);
         coin->setRotation(shape.rotation);
         coin->setAnchorPoint(shape.anchor);
         coin->setPosition(position.x - float(cellSize / 2), position.y - float(cellSize / 2));
     }
     coin->setState(state);
-    coin->setType(code == kStrawberryEffect ? kStrawberry : code);
+    coin->setType(code == tile::kStrawberryEffect ? tile::kStrawberry : code);
     coin->setIndex(index);
     addChild(coin);
     return coin;
@@ -109,12 +103,12 @@ GameCoin* GameScene::createGameCoin(const pe::Vec2& position, int code, int stat
 void GameScene::setNewCoin(GameCoin* coin, int code) {
     if (!coin) return;
     if (code == -1) {
-        const int colour = 1101 + std::rand() % 5;
+        const int colour = tile::kFirstPlain + std::rand() % tile::kRandomColours;
         coin->setType(colour);
         coin->setLocalZOrder(10);
         coin->setScale(1.f);
         coin->setRotation(0.f);
-        coin->setState(0);
+        coin->setState(tile::state::kResting);
     } else {
         coin->setType(code);
         coin->setScale(1.f);

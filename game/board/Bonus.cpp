@@ -7,38 +7,38 @@
 #include "engine/scene/Action.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
 constexpr const char* kConversionKey = "addingRemainMark";
 constexpr const char* kFiringKey = "runRemainMark";
 constexpr const char* kBonusBeamKey = "cirflybyBonus";
-constexpr int kColourBomb = 1341;
-constexpr int kClaimed = 6;
 constexpr int kStripeBonus = 500;
 constexpr float kFirstWaveInterval = 0.15f;
 constexpr float kBonusBeamInterval = 0.1f;
 constexpr float kBonusBeamTime = 0.1f;
 
-bool inRange(int code, int first, int last) { return code >= first && code <= last; }
-
 }  // namespace
 
-void GameScene::refillBonusColors() { bonusColors = {1101, 1102, 1103, 1104, 1105}; }
+void GameScene::refillBonusColors() {
+    bonusColors.clear();
+    for (int colour = tile::kFirstPlain; colour <= tile::kLastRandomPlain; ++colour) bonusColors.push_back(colour);
+}
 
 void GameScene::addRemainActID() {
     const int cells = boardWidth * boardHeight;
     for (int cell = 0; cell < cells; ++cell) {
         const GameCoin* piece = getCoinById(cell);
         const int kind = getStateforAct(piece);
-        if (kind < 2 || kind > 6 || !piece->isVisible() || piece->getState() == 1) continue;
+        if (kind < 2 || kind > 6 || !piece->isVisible() || piece->getState() == tile::state::kEmpty) continue;
         if (kind != 6) {
             bonusCells.push_back(cell);
             continue;
         }
         // A colour bomb goes ahead of the first piece that is not one; that piece moves to the end.
         const auto notBomb = std::find_if(bonusCells.begin(), bonusCells.end(), [this](int other) {
-            return getCoinById(other)->getType() != kColourBomb;
+            return getCoinById(other)->getType() != tile::kColourBomb;
         });
         if (notBomb == bonusCells.end()) {
             bonusCells.push_back(cell);
@@ -50,7 +50,7 @@ void GameScene::addRemainActID() {
     }
     for (const int cell : bonusCells) {
         const GameCoin* piece = getCoinById(cell);
-        if (piece->getType() == kColourBomb && piece->getState() == 0) ++bonusBombCount;
+        if (piece->getType() == tile::kColourBomb && piece->getState() == tile::state::kResting) ++bonusBombCount;
     }
 }
 
@@ -72,10 +72,10 @@ void GameScene::addingRemainMark(float) {
     remainPieceCells.erase(remainPieceCells.begin() + static_cast<std::ptrdiff_t>(pick));
     GameCoin* piece = getCoinById(cell);
     // Only a piece that is still a resting plain piece turns into a stripe.
-    if (getStateforAct(piece) == 1 && piece->getState() == 0) {
+    if (getStateforAct(piece) == 1 && piece->getState() == tile::state::kResting) {
         bonusCells.push_back(cell);
         const int colour = remarkType(piece->getType());
-        setNewCoin(piece, colour + (std::rand() % 2 == 1 ? 210 : 200));
+        setNewCoin(piece, colour + (std::rand() % 2 == 1 ? tile::kColumnStripeOffset : tile::kRowStripeOffset));
         AddSpineEff(piece, 23);
         AddMark(piece, kStripeBonus);
         decreaseMoveCNT();
@@ -86,7 +86,7 @@ void GameScene::addingRemainMark(float) {
 void GameScene::runRemainMark(float) {
     while (!bonusCells.empty()) {
         const GameCoin* piece = getCoinById(bonusCells.front());
-        if (piece->getState() != 1 && piece->getState() != kClaimed) break;
+        if (piece->getState() != tile::state::kEmpty && piece->getState() != tile::state::kClaimed) break;
         bonusCells.erase(bonusCells.begin());
     }
     if (bonusCells.empty()) {
@@ -98,20 +98,20 @@ void GameScene::runRemainMark(float) {
     bonusCells.erase(bonusCells.begin());
     GameCoin* piece = getCoinById(cell);
     const int code = piece->getType();
-    if (inRange(code, 1301, 1306)) {
+    if (tile::isRowStripe(code)) {
         AddSpineEff(piece, 24);
         action_1301(cell);
-    } else if (inRange(code, 1311, 1316)) {
+    } else if (tile::isColumnStripe(code)) {
         AddSpineEff(piece, 24);
         action_1311(cell);
-    } else if (inRange(code, 1321, 1326)) {
+    } else if (tile::isAreaBomb(code)) {
         AddSpineEff(piece, 24);
         action_1321(cell);
-    } else if (inRange(code, 1331, 1336)) {
+    } else if (tile::isButterfly(code)) {
         butterflyCell = cell;
         butterflyPartner = -1;
         action_1331(0.1f, -1);
-    } else if (code == kColourBomb) {
+    } else if (code == tile::kColourBomb) {
         colorBombCell = cell;
         if (bonusColors.empty()) {
             colorBombPartner = kNoColour;
@@ -129,17 +129,17 @@ void GameScene::action_1341byBonus(float) {
     const int cells = boardWidth * boardHeight;
     if (colorBombCell < 0 || colorBombCell >= cells) return;
     GameCoin* bomb = getCoinById(colorBombCell);
-    if (bomb->getType() != kColourBomb) return;
+    if (bomb->getType() != tile::kColourBomb) return;
 
     const int claimTag = colorBombCell == 0 ? kCellZeroTag : colorBombCell;
     bool claimed = false;
     for (int cell = 0; cell < cells; ++cell) {
         GameCoin* piece = getCoinById(cell);
-        if (piece->getState() == 1 || !piece->isVisible() || isThereGrease(cell) >= 0 ||
-            inRange(piece->getType(), 1201, 1206) || isCheckinGlass(cell) >= 0 || piece->getType() != colorBombPartner)
+        if (piece->getState() == tile::state::kEmpty || !piece->isVisible() || isThereGrease(cell) >= 0 ||
+            tile::isChained(piece->getType()) || isCheckinGlass(cell) >= 0 || piece->getType() != colorBombPartner)
             continue;
         piece->setTag(claimTag);
-        piece->setState(kClaimed);
+        piece->setState(tile::state::kClaimed);
         bonusTargets.push_back(cell);
         claimed = true;
     }
@@ -151,7 +151,7 @@ void GameScene::action_1341byBonus(float) {
         // Nothing of its colour: the bomb simply vanishes.
         bomb->removeAllChildrenWithCleanup(true);
         bomb->setVisible(false);
-        bomb->setState(1);
+        bomb->setState(tile::state::kEmpty);
         releaseColourBombGlow(colorBombCell);
     }
     // The beams of a wave's bombs start together once the last bomb has chosen. A count that
@@ -208,7 +208,7 @@ void GameScene::procCoinbyBonusTag(int tag) {
         GameCoin* bomb = getCoinById(bombCell);
         bomb->removeAllChildrenWithCleanup(true);
         bomb->setVisible(false);
-        bomb->setState(1);
+        bomb->setState(tile::state::kEmpty);
         releaseColourBombGlow(bombCell);
     }
     // Another bomb is still busy while any claimed piece has a tag.
@@ -218,5 +218,5 @@ void GameScene::procCoinbyBonusTag(int tag) {
     bonusFlight = false;
     effectFlying = false;
     for (GameCoin* piece : effCoinList)
-        if (!inRange(piece->getType(), 1331, 1336)) piece->removeAllChildrenWithCleanup(true);
+        if (!tile::isButterfly(piece->getType())) piece->removeAllChildrenWithCleanup(true);
 }
