@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 #include "game/screens/BoosterInfo.h"
 #include "game/screens/BoosterShopDialog.h"
 #include "game/screens/LayoutParts.h"
@@ -27,17 +28,15 @@ constexpr const char* kRainbowKey = "action_1341byAddAct";
 constexpr int kStrikeEffect = 100;
 constexpr int kCrossEffect = 3;
 constexpr int kColourBombGlow = 12;
-constexpr int kFixedBlock = 1161;
-constexpr int kColourBomb = 1341;
-constexpr int kEmpty = 1;
 constexpr pe::Size kDescriptionSize{420.f, 200.f};
 
-bool inRange(int code, int first, int last) { return code >= first && code <= last; }
 bool isBoosterType(int type) { return booster_info::isValid(static_cast<BoosterType>(type)); }
 
 /// The Rainbow Bomb takes its colour from a plain piece or a special piece other than the
 /// colour bomb.
-bool givesRainbowColour(int code) { return inRange(code, 1101, 1106) || inRange(code, 1301, 1336); }
+bool givesRainbowColour(int code) {
+    return tile::isPlain(code) || tile::inRange(code, tile::kFirstRowStripe, tile::kLastButterfly);
+}
 
 }  // namespace
 
@@ -111,11 +110,12 @@ void GameScene::checkAddActWork() {
     if (touchedCell < 0 || touchedCell >= boardWidth * boardHeight) return;
     GameCoin* piece = getCoinById(touchedCell);
     const int code = piece->getType();
-    if (code == 0 || piece->getState() == kEmpty || !piece->isVisible() || armedBooster == -1) return;
+    if (code == tile::kHole || piece->getState() == tile::state::kEmpty || !piece->isVisible()) return;
+    if (armedBooster == -1) return;
     if (armedBooster == static_cast<int>(BoosterType::RainbowBomb) &&
         (!givesRainbowColour(code) || isThereGrease(touchedCell) != -1 || isCheckinGlass(touchedCell) != -1))
         return;
-    if (code == kFixedBlock || code == kColourBomb || piece->getState() != 0) return;
+    if (code == tile::kFixedBlock || code == tile::kColourBomb || piece->getState() != tile::state::kResting) return;
 
     // One strike animation serves all three boosters.
     AddSpineEff(hammerCoin, kStrikeEffect);
@@ -159,7 +159,7 @@ void GameScene::AddActRun(float) {
             colorBombCell = cell;
             colorBombPartner = piece->getType();
             AddSpineEff(piece, kColourBombGlow);
-            colorBombMode = inRange(colorBombPartner, 1301, 1341) ? 1 : 0;
+            colorBombMode = tile::isSpecial(colorBombPartner) ? 1 : 0;
             scheduleOnce([this](float dt) { action_1341byAddAct(dt); }, kRainbowGlowTime, kRainbowKey);
             break;
         }

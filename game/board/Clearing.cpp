@@ -5,19 +5,12 @@
 
 #include "engine/scene/Action.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
-constexpr int kMouseTag = 1614;
-constexpr int kWhiteStone = 1607;
-constexpr int kCake = 1601;
-constexpr int kGreenDevil = 1122;
-constexpr int kStrawberry = 1142;
-constexpr int kStrawberryFlight = 11420;
 constexpr int kFlightZ = 40;
 constexpr int kWhiteStoneZ = 1;
-constexpr int kEmpty = 1;
-constexpr int kConverging = 4;
 // toTarget markers.
 constexpr int kCreditOnly = -1;
 constexpr int kPaintThenCredit = 0;
@@ -25,18 +18,14 @@ constexpr int kGreaseCredit = 10;
 constexpr int kPaintOnly = 101;
 constexpr int kCreditUpToCake = 102;
 
-bool inRange(int code, int first, int last) { return code >= first && code <= last; }
-bool isMonkey(int code) { return inRange(code, 1901, 1906); }
-bool isCream(int code) { return inRange(code, 1501, 1504); }
-
 /// A blocker piece a hit takes away: its cell empties, it counts for the goals, and it becomes a
 /// plain piece for the refill to dress.
 void clearBlocker(GameScene& game, int cell) {
     GameCoin* piece = game.getCoinById(cell);
-    piece->setState(kEmpty);
+    piece->setState(tile::state::kEmpty);
     piece->setVisible(false);
     game.toTarget(cell, kCreditOnly);
-    piece->setType(1101);
+    piece->setType(tile::kFirstPlain);
 }
 
 /// A green devil taken away: it leaves the devils' cells too.
@@ -47,29 +36,30 @@ void clearGreenDevil(GameScene& game, int cell) {
 
 }  // namespace
 
-bool GameScene::hasMouse(const GameCoin* piece) { return piece && piece->getChildByTag(kMouseTag) != nullptr; }
+bool GameScene::hasMouse(const GameCoin* piece) { return piece && piece->getChildByTag(tile::kMouse) != nullptr; }
 
 void GameScene::DelCoin(int cell, int marker) {
     if (cell < 0 || cell >= boardWidth * boardHeight) return;
     GameCoin* piece = getCoinById(cell);
     const int code = piece->getType();
-    if (code == kGreenDevil) greenDevilDone = true;
+    if (code == tile::kGreenDevil) greenDevilDone = true;
     const int kind = getStateforAct(piece);
-    const bool clearable = (kind >= 1 && kind <= 5) || code == kStrawberry || code == 1121 || isMonkey(code);
+    const bool clearable =
+        (kind >= 1 && kind <= 5) || code == tile::kStrawberry || code == tile::kCat || tile::isMonkey(code);
     if (!clearable) return;
 
     piece->stopAllActions();
-    if (code == kStrawberry) AddSpineEff(piece, 35);
+    if (code == tile::kStrawberry) AddSpineEff(piece, 35);
     if (hasMouse(piece)) {
         piece->removeAllChildrenWithCleanup(true);
-        if (piece->getState() == kConverging) piece->setState(0);
+        if (piece->getState() == tile::state::kConverging) piece->setState(tile::state::kResting);
         if (marker != 300) {
             // Only the mouse goes: the piece stays on the board.
             AddMark(piece, 10 * marker + 10);
             return;
         }
     }
-    piece->setState(kEmpty);
+    piece->setState(tile::state::kEmpty);
     piece->setVisible(false);
     piece->setPosition(getCoinPos(cell));
     AddMark(piece, 10 * marker + 10);
@@ -80,7 +70,7 @@ void GameScene::DelSingleCoin(int cell) {
     boosterRunning = false;
     GameCoin* piece = getCoinById(cell);
     auto release = [piece] {
-        if (piece->getState() == kConverging) piece->setState(0);
+        if (piece->getState() == tile::state::kConverging) piece->setState(tile::state::kResting);
     };
 
     // Blockers on and in the cell take the hit first.
@@ -95,23 +85,23 @@ void GameScene::DelSingleCoin(int cell) {
         return;
     }
     const int code = piece->getType();
-    if (code == kGreenDevil) {
+    if (code == tile::kGreenDevil) {
         clearGreenDevil(*this, cell);
         return;
     }
-    if (code == 1951) {
+    if (code == tile::kOpenRoaster) {
         clearBlocker(*this, cell);
         return;
     }
-    if (code == 1952) {
-        setNewCoin(piece, 1951);
+    if (code == tile::kClosedRoaster) {
+        setNewCoin(piece, tile::kOpenRoaster);
         piece->setTag(1);
         release();
         return;
     }
-    if (inRange(code, 1911, 1913)) {
+    if (tile::isGlassBaby(code)) {
         AddSpineEff(piece, 20);
-        if (code == 1911) {
+        if (code == tile::kWeakestGlassBaby) {
             clearBlocker(*this, cell);
         } else {
             setNewCoin(piece, code - 1);
@@ -119,25 +109,25 @@ void GameScene::DelSingleCoin(int cell) {
         }
         return;
     }
-    if (inRange(code, 1201, 1206)) {
+    if (tile::isChained(code)) {
         AddSpineEff(piece, 18);
-        setNewCoin(piece, code - 100);
+        setNewCoin(piece, code - tile::kChainOffset);
         release();
         return;
     }
-    if (isCream(code)) {
+    if (tile::isCream(code)) {
         if (hasMouse(piece)) {
             piece->removeAllChildrenWithCleanup(true);
             AddSpineEff(piece, 30);
-            piece->setState(0);
+            piece->setState(tile::state::kResting);
             WorkCreamComp(piece);
         }
         release();
         return;
     }
-    if (inRange(code, 1143, 1145)) {
+    if (tile::isStrongStrawberry(code)) {
         setNewCoin(piece, code - 1);
-        piece->setState(0);
+        piece->setState(tile::state::kResting);
         toTarget(cell, kCreditOnly);
         AddSpineEff(piece, 35);
         return;
@@ -176,12 +166,12 @@ void GameScene::DelSingleCoin(int cell) {
     } else if (effectRunning || hammerStrike) {
         toTarget(cell, kPaintThenCredit);
         hammerStrike = false;
-    } else if (piece->getState() == kConverging && piece->isVisible()) {
+    } else if (piece->getState() == tile::state::kConverging && piece->isVisible()) {
         toTarget(cell, kPaintThenCredit);
     }
     if (!hasMouse(piece)) {
         piece->setVisible(false);
-        piece->setState(kEmpty);
+        piece->setState(tile::state::kEmpty);
         AddSpineEff(piece, 0);
     } else {
         piece->removeAllChildrenWithCleanup(true);
@@ -204,41 +194,41 @@ void GameScene::DelTargetWork(int cell, int creditMarker, int clearMarker) {
         return;
     }
     const int code = piece->getType();
-    if (code == kGreenDevil) {
+    if (code == tile::kGreenDevil) {
         clearGreenDevil(*this, cell);
         return;
     }
-    if (code == 1952) {
-        setNewCoin(piece, 1951);
+    if (code == tile::kClosedRoaster) {
+        setNewCoin(piece, tile::kOpenRoaster);
         piece->setTag(1);
         return;
     }
-    if (code == 1951) {
+    if (code == tile::kOpenRoaster) {
         clearBlocker(*this, cell);
         return;
     }
-    if (inRange(code, 1911, 1913)) {
-        if (code == 1911) clearBlocker(*this, cell);
+    if (tile::isGlassBaby(code)) {
+        if (code == tile::kWeakestGlassBaby) clearBlocker(*this, cell);
         else setNewCoin(piece, code - 1);
         return;
     }
-    if (inRange(code, 1201, 1206)) {
+    if (tile::isChained(code)) {
         AddSpineEff(piece, 18);
-        setNewCoin(piece, code - 100);
+        setNewCoin(piece, code - tile::kChainOffset);
         return;
     }
-    if (isCream(code)) {
+    if (tile::isCream(code)) {
         if (hasMouse(piece)) {
             piece->removeAllChildrenWithCleanup(true);
             AddSpineEff(piece, 30);
-            piece->setState(0);
+            piece->setState(tile::state::kResting);
         }
         return;
     }
-    if (inRange(code, 1143, 1145)) {
+    if (tile::isStrongStrawberry(code)) {
         AddSpineEff(piece, 35);
         setNewCoin(piece, code - 1);
-        piece->setState(0);
+        piece->setState(tile::state::kResting);
         toTarget(cell, kCreditOnly);
         return;
     }
@@ -263,12 +253,12 @@ void GameScene::workDeletingCoinEff(int cell) {
     }
     GameCoin* piece = getCoinById(cell);
     const int code = piece->getType();
-    if (code == 1121) return AddSpineEff(piece, 17);
-    if (inRange(code, 1201, 1206)) return AddSpineEff(piece, 18);
-    if (code == kGreenDevil) return AddSpineEff(piece, 19);
-    if (code == 1951) return AddSpineEff(piece, 21);
+    if (code == tile::kCat) return AddSpineEff(piece, 17);
+    if (tile::isChained(code)) return AddSpineEff(piece, 18);
+    if (code == tile::kGreenDevil) return AddSpineEff(piece, 19);
+    if (code == tile::kOpenRoaster) return AddSpineEff(piece, 21);
     if (const int grease = isThereGrease(cell); grease >= 0)
-        AddSpineEff(piece, greaseList[static_cast<std::size_t>(grease)]->getType() == 1615 ? 29 : 28);
+        AddSpineEff(piece, greaseList[static_cast<std::size_t>(grease)]->getType() == tile::kWeakGrease ? 29 : 28);
 }
 
 void GameScene::toTarget(int cell, int marker) {
@@ -285,13 +275,13 @@ void GameScene::toTarget(int cell, int marker) {
     if (marker == kPaintThenCredit || marker == kPaintOnly) {
         for (std::size_t k = 0; k < goalNodes.size(); ++k) {
             TargetNode* goal = goalNodes[k];
-            if (goal->kind != kWhiteStone) continue;
+            if (goal->kind != tile::kWhiteStone) continue;
             if (goal->count > 0 && !isThereWhiteStone(cell)) {
-                GameCoin* stone = createGameCoin(getCoinPos(cell), kWhiteStone, 0, cell);
+                GameCoin* stone = createGameCoin(getCoinPos(cell), tile::kWhiteStone, tile::state::kResting, cell);
                 stone->setLocalZOrder(kWhiteStoneZ);
                 whiteStoneList.pushBack(stone);
                 if (GameCoin* flyer = getNewEffCoin()) {
-                    setNewCoin(flyer, kWhiteStone);
+                    setNewCoin(flyer, tile::kWhiteStone);
                     flyer->setPosition(piece->getPosition());
                     flyTarEffCoin(flyer, goal, static_cast<int>(k));
                 }
@@ -303,29 +293,31 @@ void GameScene::toTarget(int cell, int marker) {
 
     const int code = piece->getType();
     const int kind = getStateforAct(piece);
-    if (code == 1951 || isMonkey(code) || code == 1911 || code == 1615 || code == 1121 || (kind >= 2 && kind <= 4))
-        callDifferentTar(piece);
+    const bool creditsOtherKind = code == tile::kOpenRoaster || tile::isMonkey(code) ||
+                                  code == tile::kWeakestGlassBaby || code == tile::kWeakGrease || code == tile::kCat ||
+                                  (kind >= 2 && kind <= 4);
+    if (creditsOtherKind) callDifferentTar(piece);
 
     // Cakes under the cell go down one level for each credited clear.
-    if (!inRange(code, 1142, 1145)) {
+    if (!tile::isStrawberry(code)) {
         const int cakeGoal = [this] {
             for (std::size_t k = 0; k < goalNodes.size(); ++k)
-                if (goalNodes[k]->kind == kCake) return static_cast<int>(k);
+                if (goalNodes[k]->kind == tile::kCake) return static_cast<int>(k);
             return -1;
         }();
         if (cakeGoal >= 0 && goalNodes[static_cast<std::size_t>(cakeGoal)]->count > 0 &&
-            ((kind >= 1 && kind <= 6) || code == 3002)) {
+            ((kind >= 1 && kind <= 6) || code == tile::kWaitingButterfly)) {
             const pe::RefVector<GameCoin> cakes = cakeList;
             for (GameCoin* cake : cakes) {
                 if (cake->getIndex() != cell) continue;
                 AddSpineEff(cake, 16);
-                if (cake->getType() == kCake) {
+                if (cake->getType() == tile::kCake) {
                     cakeList.eraseObject(cake);
                     workBotCoin_cake(cake, cakeGoal);
                 } else {
-                    setNewCoin(cake, cake->getType() == 1620 ? 1606 : kCake);
+                    setNewCoin(cake, cake->getType() == tile::kStrongestCake ? tile::kMiddleCake : tile::kCake);
                     if (GameCoin* flyer = getNewEffCoin()) {
-                        setNewCoin(flyer, kCake);
+                        setNewCoin(flyer, tile::kCake);
                         flyer->setPosition(cake->getPosition());
                         workBotCoin_cake(flyer, cakeGoal);
                     }
@@ -333,11 +325,11 @@ void GameScene::toTarget(int cell, int marker) {
                 if (marker == kCreditUpToCake) return;
             }
         }
-        if (code == kGreenDevil) greenDevilDone = true;
+        if (code == tile::kGreenDevil) greenDevilDone = true;
     }
 
     // The credit by the piece's own kind.
-    if (inRange(code, 1143, 1145)) {
+    if (tile::isStrongStrawberry(code)) {
         call11431145Tar(piece);
         return;
     }
@@ -353,20 +345,20 @@ void GameScene::toTarget(int cell, int marker) {
     TargetNode* goal = goalNodes[static_cast<std::size_t>(goalIndex)];
     if (goal->count <= 0) return;  // a complete goal takes no more credit
 
-    if (isCream(code)) {
+    if (tile::isCream(code)) {
         piece->setVisible(false);
-        piece->setState(kEmpty);
+        piece->setState(tile::state::kEmpty);
         if (hasMouse(piece)) {
-            piece->removeChildByTag(kMouseTag);
+            piece->removeChildByTag(tile::kMouse);
             AddSpineEff(piece, 30);
         }
     }
     GameCoin* flyer = getNewEffCoin();
     if (!flyer) return;
     int flightCode = code;
-    if (goal->kind == kGreenDevil) greenDevilDone = true;
-    else if (inRange(goal->kind, 1101, 1106)) flightCode = colour;
-    else if (goal->kind == kStrawberry) flightCode = kStrawberryFlight;
+    if (goal->kind == tile::kGreenDevil) greenDevilDone = true;
+    else if (tile::isPlain(goal->kind)) flightCode = colour;
+    else if (goal->kind == tile::kStrawberry) flightCode = tile::kStrawberryEffect;
     setNewCoin(flyer, flightCode);
     flyer->setPosition(piece->getPosition());
     flyTarEffCoin(flyer, goal, goalIndex);
@@ -378,7 +370,7 @@ void GameScene::flyTarEffCoin(GameCoin* piece, TargetNode* goalNode, int goalInd
     const pe::Vec2 goal = goalNode->convertToWorldSpace(goalNode->getPosition());
     const float t = std::hypot(p0.x - goal.x, p0.y - goal.y) / 750.f;
 
-    piece->setState(3);
+    piece->setState(tile::state::kMoving);
     piece->stopAllActions();
     piece->setLocalZOrder(kFlightZ);
     piece->setScale(1.7f);
@@ -402,7 +394,7 @@ void GameScene::tarcoinMoveDone(GameCoin* piece, int goalIndex) {
     if (piece) {
         piece->stopAllActions();
         piece->setVisible(false);
-        piece->setState(0);
+        piece->setState(tile::state::kResting);
     }
     if (goalIndex >= 0 && goalIndex < static_cast<int>(goalNodes.size())) {
         TargetNode* goal = goalNodes[static_cast<std::size_t>(goalIndex)];

@@ -8,13 +8,12 @@
 
 #include "engine/scene/Action.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
 constexpr const char* kSwapBeamKey = "cirfly2";
 constexpr const char* kBoosterBeamKey = "cirfly";
-constexpr int kColourBomb = 1341;
-constexpr int kFixedBlock = 1161;
 constexpr int kBeamZ = 40;
 constexpr float kBeamInterval = 0.15f;
 constexpr float kBeamTime = 0.5f;
@@ -22,8 +21,6 @@ constexpr float kBeamShrinkTime = 0.2f;
 constexpr float kBeamFlipY = -0.7f;
 constexpr float kPi = 3.14159f;
 
-bool inRange(int code, int first, int last) { return code >= first && code <= last; }
-bool isChained(int code) { return inRange(code, 1201, 1206); }
 
 }  // namespace
 
@@ -56,7 +53,7 @@ GameCoin* GameScene::launchBeam(GameCoin* bomb, int target, const pe::Vec2& aimO
     beam->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
     // Busy until it lands: handed out for another effect, its flight (and the count of beams
     // still in the air) would be lost.
-    beam->setState(3);
+    beam->setState(tile::state::kMoving);
 
     const pe::Vec2 aim = getCoinById(target)->getPosition() + aimOffset;
     const BeamGeometry geometry = beamGeometry(beam->getPosition(), aim, cellSize);
@@ -71,18 +68,18 @@ GameCoin* GameScene::launchBeam(GameCoin* bomb, int target, const pe::Vec2& aimO
 void GameScene::shrinkBeam(GameCoin* beam) {
     if (!beam) return;
     beam->stopAllActions();
-    beam->setState(0);
+    beam->setState(tile::state::kResting);
     beam->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
     beam->runAction(pe::Sequence::create(pe::ScaleTo::create(kBeamShrinkTime, 0.f),
                                          pe::CallFunc::create([this, beam] { cirflyDone_Ok(beam, 0); })));
 }
 
 void GameScene::releaseColourBombGlow(int bombCell) {
-    GameCoin* glow = getEffCoinByIndex(bombCell, kColourBomb);
+    GameCoin* glow = getEffCoinByIndex(bombCell, tile::kColourBomb);
     if (!glow) return;
     glow->removeAllChildrenWithCleanup(true);
     glow->setVisible(false);
-    glow->setState(0);
+    glow->setState(tile::state::kResting);
     // Forgotten, so that a later bomb on the same cell finds its own glow and not this one.
     glow->setIndex(-1);
 }
@@ -99,7 +96,7 @@ void GameScene::startBeams(std::vector<int> targets) {
 
 int GameScene::swapColourBombCell() const {
     const int cells = boardWidth * boardHeight;
-    if (colorBombCell >= 0 && colorBombCell < cells && getCoinById(colorBombCell)->getType() == kColourBomb)
+    if (colorBombCell >= 0 && colorBombCell < cells && getCoinById(colorBombCell)->getType() == tile::kColourBomb)
         return colorBombCell;
     return colorBombPartner;
 }
@@ -109,7 +106,7 @@ std::vector<int> GameScene::colourBombTargets(int colour) const {
     const int cells = boardWidth * boardHeight;
     for (int cell = 0; cell < cells; ++cell) {
         const GameCoin* piece = getCoinById(cell);
-        if (piece->getState() == 1 || isThereGrease(cell) >= 0 || isChained(piece->getType()) ||
+        if (piece->getState() == tile::state::kEmpty || isThereGrease(cell) >= 0 || tile::isChained(piece->getType()) ||
             isCheckinGlass(cell) >= 0)
             continue;
         if (remarkType(piece->getType()) == colour) targets.push_back(cell);
@@ -126,20 +123,20 @@ void GameScene::action_1341(float) {
     GameCoin* first = getCoinById(colorBombCell);
     GameCoin* second = getCoinById(colorBombPartner);
 
-    if (first->getType() == kColourBomb && second->getType() == kColourBomb) {
+    if (first->getType() == tile::kColourBomb && second->getType() == tile::kColourBomb) {
         // Two colour bombs: one clearing hit on every cell; special pieces go without firing.
         const int creditMarker = whiteStoneList.empty() ? -1 : 0;
         for (int cell = 0; cell < cells; ++cell) {
             GameCoin* piece = getCoinById(cell);
             const int code = piece->getType();
-            if (code == 0 || code == kFixedBlock) continue;
+            if (code == tile::kHole || code == tile::kFixedBlock) continue;
             if (piece == first || piece == second) {
                 piece->setVisible(false);
-                piece->setState(1);
+                piece->setState(tile::state::kEmpty);
                 continue;
             }
             // A cell that is already empty (one no piece can reach) has nothing left to clear.
-            if (code == kColourBomb || piece->getState() == 1) continue;
+            if (code == tile::kColourBomb || piece->getState() == tile::state::kEmpty) continue;
             DelTargetWork(cell, creditMarker, 0);
         }
         effectRunning = false;
@@ -185,12 +182,12 @@ void GameScene::convertBeamTarget(int target, int partnerCode) {
     AddSpineEff(piece, 23);
     AddSpineEff(piece, 33);
     const int colour = remarkType(piece->getType());
-    if (inRange(partnerCode, 1301, 1316)) {
+    if (tile::inRange(partnerCode, tile::kFirstRowStripe, tile::kLastColumnStripe)) {
         setNewCoin(piece, colour + (std::rand() % 2 == 1 ? 210 : 200));
-    } else if (inRange(partnerCode, 1321, 1326)) {
+    } else if (tile::isAreaBomb(partnerCode)) {
         setNewCoin(piece, partnerCode);
-    } else if (inRange(partnerCode, 1331, 1336)) {
-        piece->setState(4);
+    } else if (tile::isButterfly(partnerCode)) {
+        piece->setState(tile::state::kConverging);
         setNewCoin(piece, kWaitingButterfly);
     }
 }
@@ -210,7 +207,7 @@ void GameScene::resolveColourBomb(int bombCell, bool booster) {
     if (bombCell >= 0 && bombCell < cells) {
         GameCoin* bomb = getCoinById(bombCell);
         bomb->setVisible(false);
-        bomb->setState(1);
+        bomb->setState(tile::state::kEmpty);
         toTarget(bombCell, 102);
         isThereNeiCheckCoin_botsnow(bomb);
         procWhiteBot(bombCell);
@@ -220,12 +217,13 @@ void GameScene::resolveColourBomb(int bombCell, bool booster) {
     std::vector<GameCoin*> spent;
     for (GameCoin* piece : effCoinList) {
         const int state = piece->getState(), code = piece->getType();
-        if (state != 3 && state != 4 && code != 1601 && code != 1607) spent.push_back(piece);
+        const bool busy = state == tile::state::kMoving || state == tile::state::kConverging;
+        if (!busy && code != tile::kCake && code != tile::kWhiteStone) spent.push_back(piece);
     }
     for (GameCoin* piece : spent) {
         const bool showing = piece->isVisible();
         piece->stopAllActions();
-        piece->setState(1);
+        piece->setState(tile::state::kEmpty);
         if (showing) AddSpineEff(piece, 0);
         resetSelectMask();
         resetGameInfo();
@@ -245,7 +243,7 @@ void GameScene::resolveColourBomb(int bombCell, bool booster) {
         if (target < 0 || target >= cells) continue;
         GameCoin* piece = getCoinById(target);
         piece->stopAllActions();
-        piece->setState(1);
+        piece->setState(tile::state::kEmpty);
         piece->setVisible(false);
         AddSpineEff(piece, 0);
         isThereNeiCheckCoin_botsnow(piece);
@@ -276,7 +274,7 @@ void GameScene::action_1341byAddAct(float) {
     std::vector<int> targets;
     if (colorBombCell >= 0 && colorBombCell < boardWidth * boardHeight) {
         GameCoin* piece = getCoinById(colorBombCell);
-        setNewCoin(piece, kColourBomb);
+        setNewCoin(piece, tile::kColourBomb);
         piece->stopAllActions();
         targets = colourBombTargets(remarkType(colorBombPartner));
     }

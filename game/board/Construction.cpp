@@ -7,18 +7,12 @@
 #include "engine/scene/Action.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 #include "game/screens/StartGoalsDialog.h"
 #include "game/services/HostBridge.h"
 
 namespace {
 
-constexpr int kHole = 0;
-constexpr int kHiddenCoin = 100;
-constexpr int kNoticeCoin = 101;
-constexpr int kMouse = 1614;
-constexpr int kMonkeyGoal = 1702;
-constexpr int kGreenDevil = 1122;
-constexpr int kClosedRoaster = 1952;
 constexpr int kEffectPieces = 81;
 constexpr int kScoreLabels = 81;
 constexpr int kFeatureCount = 8;
@@ -36,16 +30,10 @@ enum Feature : int {
     MouseMarkers = 7,
 };
 
-bool inRange(int code, int first, int last) { return code >= first && code <= last; }
-bool isCake(int code) { return code == 1601 || code == 1606 || code == 1620; }
-bool isSnow(int code) { return inRange(code, 1611, 1613); }
-bool isBelt(int code) { return inRange(code, 1146, 1156); }
-bool isCream(int code) { return inRange(code, 1501, 1504); }
-
 /// Piece codes that keep the code the level file gives them (blockers and fixed pieces).
 bool keepsFileCode(int code) {
-    return code == kHole || code == 1121 || code == kGreenDevil || inRange(code, 1142, 1145) || code == 1161 ||
-           isCream(code) || inRange(code, 1911, 1913) || code == 1951 || code == kClosedRoaster;
+    return code == tile::kHole || code == tile::kCat || code == tile::kGreenDevil || tile::isStrawberry(code) ||
+           code == tile::kFixedBlock || tile::isCream(code) || tile::isGlassBaby(code) || tile::isRoaster(code);
 }
 
 /// The one sprite of a cell's pair of layer codes when at most one may show: the larger code
@@ -208,8 +196,9 @@ void GameScene::ReadJson() {
     columnTopCell.clear();
     beltCodes.clear();
 
-    hammerCoin = createGameCoin(pe::Vec2(0.f, 0.f), kHiddenCoin, 0, 0);
-    moveNoticeCoin = createGameCoin(pe::Vec2(0.f, static_cast<float>(winHeight * 0.45)), kNoticeCoin, 0, 0);
+    hammerCoin = createGameCoin(pe::Vec2(0.f, 0.f), tile::kHiddenCoin, tile::state::kResting, 0);
+    const pe::Vec2 noticeAt(0.f, static_cast<float>(winHeight * 0.45));
+    moveNoticeCoin = createGameCoin(noticeAt, tile::kNoticeCoin, tile::state::kResting, 0);
 
     // Goal row of the heads-up display.
     goalNodes.clear();
@@ -218,8 +207,8 @@ void GameScene::ReadJson() {
     pe::Node* goalRow = mainUi ? mainUi->findDescendantByName("target_parent") : nullptr;
     for (int k = 0; k < goals; ++k) {
         const LevelGoal& goal = level->goals[static_cast<std::size_t>(k)];
-        if (goal.kind == kMouse) levelFeatures[MouseGoal] = 1;
-        if (goal.kind == kMonkeyGoal) levelFeatures[MonkeyGoal] = 1;
+        if (goal.kind == tile::kMouse) levelFeatures[MouseGoal] = 1;
+        if (goal.kind == tile::kMonkeyGoal) levelFeatures[MonkeyGoal] = 1;
         TargetNode* node = TargetNode::create();
         node->kind = goal.kind;
         node->count = goal.count;
@@ -256,7 +245,7 @@ void GameScene::ReadJson() {
     for (int k = 0; k < Level::kTopHoleEntries; ++k) {
         const int code = k < static_cast<int>(level->topHole.size()) ? level->topHole[static_cast<std::size_t>(k)] : 0;
         topHoleCodes.push_back(code);
-        if (code > 1100) levelFeatures[TopHoleBlockers] = 1;
+        if (tile::isBoardPiece(code)) levelFeatures[TopHoleBlockers] = 1;
     }
 
     if (moveLabel) moveLabel->setString(std::to_string(level->moveCount));
@@ -267,7 +256,7 @@ void GameScene::ReadJson() {
     }
 
     for (int k = 0; k < kEffectPieces; ++k) {
-        GameCoin* piece = createGameCoin(pe::Vec2(0.f, 0.f), kHiddenCoin, 0, k);
+        GameCoin* piece = createGameCoin(pe::Vec2(0.f, 0.f), tile::kHiddenCoin, tile::state::kResting, k);
         piece->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
         effCoinList.pushBack(piece);
     }
@@ -293,16 +282,16 @@ void GameScene::buildCell(int i, const LevelCell& record) {
     const pe::Vec2 p = getCoinPos(i);
     const int r1 = record.r1, r2 = record.r2;
     auto layerSprite = [&](int code, int z) {
-        GameCoin* sprite = createGameCoin(p, code, 0, i);
+        GameCoin* sprite = createGameCoin(p, code, tile::state::kResting, i);
         sprite->setLocalZOrder(z);
         return sprite;
     };
 
-    if (const int cake = oneOf(r1, r2, isCake)) cakeList.pushBack(layerSprite(cake, kUnderlayZ));
+    if (const int cake = oneOf(r1, r2, tile::isCake)) cakeList.pushBack(layerSprite(cake, kUnderlayZ));
     for (const int code : {r1, r2})
-        if (code == 1607) whiteStoneList.pushBack(layerSprite(code, kUnderlayZ));
-    if (isBelt(r1) || isBelt(r2)) {
-        const int belt = isBelt(r1) ? r1 : r2;
+        if (code == tile::kWhiteStone) whiteStoneList.pushBack(layerSprite(code, kUnderlayZ));
+    if (tile::isBelt(r1) || tile::isBelt(r2)) {
+        const int belt = tile::isBelt(r1) ? r1 : r2;
         layerSprite(belt, kUnderlayZ);  // drawn only; the belt lives in beltCodes
         beltCodes.push_back(belt);
         levelFeatures[Belts] = 1;
@@ -310,42 +299,42 @@ void GameScene::buildCell(int i, const LevelCell& record) {
         beltCodes.push_back(0);
     }
     for (const int code : {r1, r2})
-        if (inRange(code, 1661, 1666)) iceCakeList.pushBack(layerSprite(code, kIceCakeZ));
+        if (tile::isIceCake(code)) iceCakeList.pushBack(layerSprite(code, kIceCakeZ));
     for (const int code : {r1, r2})
-        if (inRange(code, 1608, 1610)) glassList.pushBack(layerSprite(code, kOverlayZ));
+        if (tile::isGlass(code)) glassList.pushBack(layerSprite(code, kOverlayZ));
     for (const int code : {r1, r2}) {
-        if (inRange(code, 1615, 1616)) {
+        if (tile::isGrease(code)) {
             greaseList.pushBack(layerSprite(code, kOverlayZ));
             greaseCells.push_back(i);
         }
     }
-    if (const int snow = oneOf(r1, r2, isSnow)) snowList.pushBack(layerSprite(snow, kUnderlayZ));
+    if (const int snow = oneOf(r1, r2, tile::isSnow)) snowList.pushBack(layerSprite(snow, kUnderlayZ));
 
     int code = record.boxID;
-    if (isCream(code)) levelFeatures[Cream] = 1;
-    if (code == kClosedRoaster) levelFeatures[ClosedRoaster] = 1;
-    if (code == kGreenDevil) {
+    if (tile::isCream(code)) levelFeatures[Cream] = 1;
+    if (code == tile::kClosedRoaster) levelFeatures[ClosedRoaster] = 1;
+    if (code == tile::kGreenDevil) {
         devilCells.push_back(i);
         levelFeatures[GreenDevil] = 1;
     }
 
-    if (code != kHole && tileLayer) {
+    if (code != tile::kHole && tileLayer) {
         tileLayer->addChild(getMaptile(static_cast<int>(p.x) - cellSize / 2, static_cast<int>(p.y) - cellSize / 2, i + 1), 1);
     }
     if (!keepsFileCode(code)) code = isSameType(i, code);
 
-    GameCoin* piece = createGameCoin(p, code, 0, i);
+    GameCoin* piece = createGameCoin(p, code, tile::state::kResting, i);
     piece->setLocalZOrder(kPieceZ);
     coinList.pushBack(piece);
 
     for (const int layer : {r1, r2}) {
-        if (layer != kMouse) continue;
-        pe::Sprite* mouse = pe::Sprite::create(coinPicture(kMouse));
+        if (layer != tile::kMouse) continue;
+        pe::Sprite* mouse = pe::Sprite::create(coinPicture(tile::kMouse));
         if (!mouse) mouse = pe::Sprite::create();  // missing picture (logged): the mouse still counts
         mouse->setPosition(float(cellSize / 2), float(cellSize / 2));
         mouse->setVisible(true);
         mouse->setName("complete");
-        mouse->setTag(kMouse);
+        mouse->setTag(tile::kMouse);
         piece->addChild(mouse);
         levelFeatures[MouseMarkers] = 1;
     }
@@ -361,14 +350,14 @@ void GameScene::buildCell(int i, const LevelCell& record) {
 
 int GameScene::isSameType(int i, int b) {
     int family = 0;
-    if (inRange(b, 1101, 1106)) family = 1101;
-    else if (inRange(b, 1201, 1206)) family = 1201;
-    else if (inRange(b, 1901, 1906)) family = 1901;
+    if (tile::isPlain(b)) family = tile::kFirstPlain;
+    else if (tile::isChained(b)) family = tile::kFirstChained;
+    else if (tile::isMonkey(b)) family = tile::kFirstMonkey;
     else return b;
 
     const int w = boardWidth;
     auto colourAt = [this](int j) { return remarkType(getCoinById(j)->getType()); };
-    auto draw = [family] { return family + std::rand() % 5; };
+    auto draw = [family] { return family + std::rand() % tile::kRandomColours; };
 
     int r = b;
     if (i > 1 && colourAt(i - 1) == remarkType(b) && colourAt(i - 2) == remarkType(b)) {
@@ -407,7 +396,7 @@ void GameScene::getInfoBoard() {
     for (int c = 0; c < boardWidth; ++c) {
         int found = -1;
         for (int row = boardHeight - 1; row >= 0 && found < 0; --row)
-            if (getCoinById(row * boardWidth + c)->getType() > 1100) found = row * boardWidth + c;
+            if (tile::isBoardPiece(getCoinById(row * boardWidth + c)->getType())) found = row * boardWidth + c;
         columnBottomCell.push_back(found);
         if (found >= 0 && levelFeatures[Cream] == 1) {
             const pe::Vec2 p = getCoinPos(found);
@@ -417,7 +406,7 @@ void GameScene::getInfoBoard() {
     for (int c = 0; c < boardWidth; ++c) {
         int found = -1;
         for (int row = 0; row < boardHeight && found < 0; ++row)
-            if (getCoinById(row * boardWidth + c)->getType() > 1100) found = row * boardWidth + c;
+            if (tile::isBoardPiece(getCoinById(row * boardWidth + c)->getType())) found = row * boardWidth + c;
         columnTopCell.push_back(found);
         if (found >= 0 && levelFeatures[MouseGoal] == 1) {
             const pe::Vec2 p = getCoinPos(found);

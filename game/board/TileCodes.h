@@ -20,9 +20,11 @@ constexpr int kClaimed = 6;     // claimed by a bonus colour bomb
 
 // No cell (a hole) and the hidden auxiliary pieces.
 constexpr int kHole = 0;
-constexpr int kHiddenCoin = 100;   // invisible, drawn with the picture of kFirstPlain
-constexpr int kNoticeCoin = 101;   // the five-moves-left notice piece
+constexpr int kHiddenCoin = 100;  // invisible, drawn with the picture of kFirstPlain
+constexpr int kNoticeCoin = 101;  // the five-moves-left notice piece
 constexpr int kLastNonPiece = 1100;  // every board piece has a code above this
+/// A board piece proper: neither a hole nor an auxiliary piece.
+constexpr bool isBoardPiece(int code) { return code > kLastNonPiece; }
 
 // Plain pieces of colours 1 to 6; new random pieces take only the first five.
 constexpr int kFirstPlain = 1101;
