@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
@@ -36,9 +37,6 @@ constexpr int kPooledZ = 40;
 constexpr int kGlowZ = 30;
 constexpr int kButterflyZ = 45;
 constexpr int kColourBombGlowZ = 50;
-constexpr int kColourBomb = 1341;
-constexpr int kBusy = 3;
-constexpr int kConverging = 4;
 constexpr int kColourBombGlow = 12;
 
 constexpr EffectEntry kCatalogue[] = {
@@ -129,8 +127,8 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
             // Registered with the bomb's cell so that the colour bomb finds it again and the pool
             // does not hand it out while the beams fly.
             piece->setIndex(host->getIndex());
-            piece->setType(kColourBomb);
-            piece->setState(kBusy);
+            piece->setType(tile::kColourBomb);
+            piece->setState(tile::state::kMoving);
         }
         break;
     }
@@ -159,8 +157,8 @@ GameCoin* GameScene::getNewEffCoin() {
     for (int tries = 0; tries < count; ++tries) {
         effCoinCursor = (effCoinCursor + 1) % count;
         piece = effCoinList[static_cast<std::size_t>(effCoinCursor)];
-        const bool flying = piece->getState() == kConverging && piece->isVisible();
-        if (piece->getState() != kBusy && !flying) break;
+        const bool flying = piece->getState() == tile::state::kConverging && piece->isVisible();
+        if (piece->getState() != tile::state::kMoving && !flying) break;
         piece = nullptr;
     }
     if (!piece) {
@@ -179,7 +177,7 @@ GameCoin* GameScene::getEffCoinByIndex(int index, int code) const {
 
 bool GameScene::isThereFly() const {
     for (const GameCoin* piece : effCoinList)
-        if (piece->isVisible() && piece->getState() == kConverging) return true;
+        if (piece->isVisible() && piece->getState() == tile::state::kConverging) return true;
     return false;
 }
 
@@ -187,7 +185,7 @@ bool GameScene::isThereFlyCoinOne(int column) const {
     if (column < 0 || column >= boardWidth) return false;
     for (int row = 0; row < boardHeight; ++row) {
         const GameCoin* piece = getCoinById(row * boardWidth + column);
-        if (piece->getState() == kConverging && piece->isVisible()) return true;
+        if (piece->getState() == tile::state::kConverging && piece->isVisible()) return true;
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "engine/content/SkeletonNode.h"
 #include "engine/scene/Action.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 #include "game/level/Level.h"
 #include "game/services/HostBridge.h"
 #include "game/services/SoundManager.h"
@@ -28,8 +29,6 @@ enum Feature : std::size_t {
     MouseMarkers = 7,
 };
 
-bool inRange(int code, int first, int last) { return code >= first && code <= last; }
-
 }  // namespace
 
 void GameScene::update(float dt) {
@@ -47,7 +46,7 @@ void GameScene::revealEnteringPieces() {
     if (!isThereMovingCoin()) return;
     // New pieces start hidden above the board and appear as they pass into the top cell.
     for (GameCoin* piece : coinList) {
-        if (piece->getState() != 3 || piece->isVisible()) continue;
+        if (piece->getState() != tile::state::kMoving || piece->isVisible()) continue;
         const auto column = static_cast<std::size_t>(piece->getIndex() % boardWidth);
         if (column >= columnTopCell.size() || columnTopCell[column] < 0) continue;
         const float top = getCoinPos(columnTopCell[column]).y;
@@ -267,7 +266,8 @@ void GameScene::startFirstBonusPhase() {
     remainPieceCells.clear();
     for (int cell = 0; cell < boardWidth * boardHeight; ++cell) {
         const GameCoin* piece = getCoinById(cell);
-        if (inRange(piece->getType(), 1100, 1106) && piece->getState() == 0) remainPieceCells.push_back(cell);
+        const bool plain = tile::inRange(piece->getType(), tile::kLastNonPiece, tile::kLastPlain);
+        if (plain && piece->getState() == tile::state::kResting) remainPieceCells.push_back(cell);
     }
     schedule([this](float t) { addingRemainMark(t); }, 0.1f, "addingRemainMark");
 }
@@ -284,7 +284,7 @@ void GameScene::startSecondBonusPhase() {
         bonusStarting = bonusRunning = levelEnding = false;
         return;
     }
-    bonusColors = {1101, 1102, 1103, 1104, 1105};
+    refillBonusColors();
     schedule([this](float t) { runRemainMark(t); }, 0.2f, "runRemainMark");
 }
 
@@ -317,15 +317,13 @@ void GameScene::showShuffleAlert() {
 
 bool GameScene::isThereMovingCoin() const {
     for (const GameCoin* piece : coinList)
-        if (piece->getState() == 3 || piece->getState() == 2) return true;
+        if (piece->getState() == tile::state::kMoving || piece->getState() == tile::state::kSelected) return true;
     return false;
 }
 
 bool GameScene::isFixedCell(int cell) const {
     const int code = getCoinById(cell)->getType();
-    return code == 0 || code == 1161 || code == 1951 || code == 1952 || inRange(code, 1142, 1145) ||
-           inRange(code, 1201, 1206) || inRange(code, 1911, 1913) || code == 1122 || isThereGrease(cell) != -1 ||
-           isCheckinGlass(cell) != -1;
+    return code == tile::kHole || tile::isFixedPiece(code) || isThereGrease(cell) != -1 || isCheckinGlass(cell) != -1;
 }
 
 bool GameScene::isThereUnpossibleMoving_black(int cell) const {
@@ -337,10 +335,10 @@ bool GameScene::isThereUnpossibleMoving_black(int cell) const {
 bool GameScene::isThereEmptyCoin() const {
     const int w = boardWidth;
     auto fillable = [this](int j) {
-        return possibleMoving_black(j) && getCoinById(j)->getState() != 1;
+        return possibleMoving_black(j) && getCoinById(j)->getState() != tile::state::kEmpty;
     };
     for (int cell = 0; cell < w * boardHeight; ++cell) {
-        if (getCoinById(cell)->getState() != 1) continue;
+        if (getCoinById(cell)->getState() != tile::state::kEmpty) continue;
         const int row = cell / w, column = cell % w;
         const bool blocked = isThereUnpossibleMoving_black(cell);
         if (row == 0) {
@@ -371,11 +369,13 @@ bool GameScene::isThereEmptyCoinOne(int column) const {
         }
         return false;
     };
-    auto fillable = [this](int j) { return possibleMoving_black(j) && getCoinById(j)->getState() != 1; };
+    auto fillable = [this](int j) {
+        return possibleMoving_black(j) && getCoinById(j)->getState() != tile::state::kEmpty;
+    };
     for (int row = boardHeight - 1; row >= 0; --row) {
         const int cell = row * w + column;
         if (inPendingRecord(cell)) return false;
-        if (getCoinById(cell)->getState() != 1) continue;
+        if (getCoinById(cell)->getState() != tile::state::kEmpty) continue;
         if (!isThereUnpossibleMoving_black(cell)) return true;
         if (row == 0) continue;
         const int above = cell - w;
@@ -389,10 +389,10 @@ bool GameScene::isThereAddNewCoin(int column) const {
     if (column < 0 || column >= boardWidth) return false;
     for (int row = 0; row < boardHeight; ++row) {
         const GameCoin* piece = getCoinById(row * boardWidth + column);
-        if (piece->getType() == 0) continue;
+        if (piece->getType() == tile::kHole) continue;
         const int state = piece->getState();
-        if (state == 1) return true;
-        if (state == 0) return false;
+        if (state == tile::state::kEmpty) return true;
+        if (state == tile::state::kResting) return false;
         // moving, selected or converging pieces are passed over
     }
     return false;

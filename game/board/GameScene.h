@@ -25,6 +25,7 @@
 #include "game/board/GameCoin.h"
 #include "game/board/MySpine.h"
 #include "game/board/TargetNode.h"
+#include "game/board/TileCodes.h"
 #include "game/level/Level.h"
 #include "game/shell/ScaledLayer.h"
 
@@ -445,8 +446,8 @@ public:
     static constexpr int kStripePairCode = 13011311;
     static constexpr int kStripeBombCode = 13011321;
     static constexpr int kBombPairCode = 13211321;
-    static constexpr int kButterflyPairCode = 1331;
-    static constexpr int kColourBombCode = 1341;
+    static constexpr int kButterflyPairCode = tile::kFirstButterfly;
+    static constexpr int kColourBombCode = tile::kColourBomb;
 
     /// The swap before a combination: 0.15 s to `target`, a 5-point bounce, then
     /// coinMoveDonebyAct. `value` is passed through.
@@ -568,8 +569,8 @@ public:
     // ============================================================================================
 
     /// Picture codes of a beam and of a piece a beam turned into a waiting butterfly.
-    static constexpr int kColourBeam = 3001;
-    static constexpr int kWaitingButterfly = 3002;
+    static constexpr int kColourBeam = tile::kColourBeam;
+    static constexpr int kWaitingButterfly = tile::kWaitingButterfly;
 
     /// Where a beam ends: rotated by `rotation`, stretched horizontally by `stretch`, centred on
     /// `midpoint` between the bomb and the aim point.

@@ -5,6 +5,7 @@
 
 #include "engine/scene/Action.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
@@ -15,11 +16,7 @@ constexpr float kSwapTime = 0.15f;
 constexpr float kSwapBounce = 5.f;
 constexpr int kMovingZ = 10;
 constexpr int kSlide = 100;
-constexpr int kColourBomb = 1341;
 constexpr std::size_t kTopHoleFeature = 0;
-
-bool inRange(int code, int first, int last) { return code >= first && code <= last; }
-bool isCream(int code) { return inRange(code, 1501, 1504); }
 
 }  // namespace
 
@@ -67,7 +64,7 @@ void GameScene::changeCoin_black(int cell, int target, int kind) {
 }
 
 void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eased, int kind) {
-    piece->setState(3);
+    piece->setState(tile::state::kMoving);
     piece->stopAllActions();
     auto* done = pe::CallFunc::create([this, piece] { coinMoveDone_black(piece); });
     if (kind == kSlide) {
@@ -86,11 +83,11 @@ void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eas
 
 void GameScene::coinMoveDone_black(GameCoin* piece) {
     piece->stopAllActions();
-    piece->setState(0);
+    piece->setState(tile::state::kResting);
     // A piece that ends its move on the board shows, even when a long frame carried it past
     // the top cell before it could be revealed there.
     if (piece->getType() != 0 && !piece->isVisible()) piece->setVisible(true);
-    if (isCream(piece->getType())) WorkCreamComp(piece);
+    if (tile::isCream(piece->getType())) WorkCreamComp(piece);
     if (dropsInFlight > 0) --dropsInFlight;
     checkDropforBlackbyOne(piece->getIndex());
 }
@@ -104,10 +101,10 @@ void GameScene::addNewCoin_black(float) {
         const auto c = static_cast<std::size_t>(column);
         for (int row = 0; row < boardHeight; ++row) {
             GameCoin* piece = getCoinById(row * boardWidth + column);
-            if (piece->getState() == 1) {
+            if (piece->getState() == tile::state::kEmpty) {
                 ++newPieceCount[c];
                 const int topCode = c < topHoleCodes.size() ? topHoleCodes[c] : 0;
-                setNewCoin(piece, topHoleCodesOn && topCode >= 1101 ? topCode : -1);
+                setNewCoin(piece, topHoleCodesOn && topCode >= tile::kFirstPlain ? topCode : -1);
                 piece->setVisible(false);
             } else if (piece->getType() == 0) {
                 ++holesAbove[c];
@@ -153,12 +150,12 @@ void GameScene::changeCoin(int a, int b, int code) {
     pieceA->setLocalZOrder(kMovingZ);
     pieceB->setLocalZOrder(kMovingZ);
     const pe::Vec2 target = getCoinPos(b);
-    if (code == kColourBomb || code < 1) moveCoin(pieceA, target, 0, code);
+    if (code == tile::kColourBomb || code < 1) moveCoin(pieceA, target, 0, code);
     else moveCoinbyAct(pieceA, target, 0, code, a, b);
 }
 
 void GameScene::moveCoin(GameCoin* piece, const pe::Vec2& target, int value, int code) {
-    piece->setState(3);
+    piece->setState(tile::state::kMoving);
     piece->stopAllActions();
     piece->runAction(pe::Sequence::create(
         pe::MoveTo::create(kSwapTime, target), pe::MoveBy::create(0.1f, pe::Vec2(0.f, kSwapBounce)),
@@ -168,21 +165,21 @@ void GameScene::moveCoin(GameCoin* piece, const pe::Vec2& target, int value, int
 
 void GameScene::coinMoveDone(GameCoin* piece, int, int code) {
     piece->stopAllActions();
-    piece->setState(0);
-    if (isCream(piece->getType())) WorkCreamComp(piece);
-    if (code != kColourBomb) return;
+    piece->setState(tile::state::kResting);
+    if (tile::isCream(piece->getType())) WorkCreamComp(piece);
+    if (code != tile::kColourBomb) return;
     const int cells = boardWidth * boardHeight;
     const int p1 = colorBombCell, p2 = colorBombPartner;
     if (p1 < 0 || p1 >= cells || p2 < 0 || p2 >= cells) return;
-    checkinOtherPlaceTwoAct(getCoinById(p1)->getType(), p1, 1, p2, kColourBomb);
-    checkinOtherPlaceTwoAct(getCoinById(p2)->getType(), p2, 1, p1, kColourBomb);
+    checkinOtherPlaceTwoAct(getCoinById(p1)->getType(), p1, 1, p2, tile::kColourBomb);
+    checkinOtherPlaceTwoAct(getCoinById(p2)->getType(), p2, 1, p1, tile::kColourBomb);
     GameCoin* first = getCoinById(p1);
     GameCoin* second = getCoinById(p2);
-    if (first->getType() == kColourBomb && second->getType() == kColourBomb) {
+    if (first->getType() == tile::kColourBomb && second->getType() == tile::kColourBomb) {
         AddSpineEff(first, 37);
         scheduleOnce([this](float dt) { action_1341(dt); }, 1.9f, "action_1341");
     } else {
-        AddSpineEff(first->getType() == kColourBomb ? first : second, 12);
+        AddSpineEff(first->getType() == tile::kColourBomb ? first : second, 12);
         scheduleOnce([this](float dt) { action_1341(dt); }, 1.0f, "action_1341");
     }
 }

@@ -7,12 +7,10 @@
 
 #include "engine/scene/Action.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
-constexpr int kResting = 0;
-constexpr int kEmpty = 1;
-constexpr int kColourBomb = 1341;
 
 // Results of the move test beyond checkinOtherPlace's: a special piece swapped with the
 // neighbour above, below, left or right.
@@ -36,13 +34,9 @@ constexpr float kShuffleEndDelay = 1.35f;
 constexpr float kExchangeTime = 0.15f;
 constexpr int kExchangeZ = 10;
 
-bool isCream(int code) { return code >= 1501 && code <= 1504; }
-bool isChained(int code) { return code >= 1201 && code <= 1206; }
-
 /// Codes that never move in a swap.
 bool isUnswappable(int code) {
-    return code == 0 || code == 1161 || code == 1122 || code == 1121 || (code >= 1911 && code <= 1913) ||
-           code == 1951 || code == 1952 || (code >= 1142 && code <= 1145) || isChained(code) || isCream(code);
+    return code == tile::kHole || tile::isFixedPiece(code) || code == tile::kCat || tile::isCream(code);
 }
 
 /// (rand() mod range) with a random sign.
@@ -62,7 +56,7 @@ pe::Vec2 randomOffset(int range) {
 bool GameScene::possibleMoving(int cell) const {
     const GameCoin* piece = getCoinById(cell);
     return !isUnswappable(piece->getType()) && isThereGrease(cell) == -1 && isCheckinGlass(cell) == -1 &&
-           piece->getState() != kEmpty;
+           piece->getState() != tile::state::kEmpty;
 }
 
 int GameScene::getHinfInfo(int code, int cell, int /*flag*/) {
@@ -71,13 +65,13 @@ int GameScene::getHinfInfo(int code, int cell, int /*flag*/) {
     runLeft.clear();
     runRight.clear();
     const int colour = remarkType(code);
-    if (isCream(colour)) return 0;
+    if (tile::isCream(colour)) return 0;
 
     // The arm rule of the move test: the colour, resting, nothing over it (visibility is not
     // tested here).
     const auto joins = [&](int other) {
         const GameCoin* piece = getCoinById(other);
-        return remarkType(piece->getType()) == colour && piece->getState() == kResting &&
+        return remarkType(piece->getType()) == colour && piece->getState() == tile::state::kResting &&
                isCheckinGlass(other) == -1 && isThereGrease(other) == -1;
     };
     const int w = boardWidth;
@@ -98,7 +92,8 @@ int GameScene::getHinfInfo(int code, int cell, int /*flag*/) {
     // do not complete one), rest and have no glass over it.
     const auto squares = [&](int diagonal) {
         const GameCoin* piece = getCoinById(diagonal);
-        return piece->getType() == colour && piece->getState() == kResting && isCheckinGlass(diagonal) == -1;
+        return piece->getType() == colour && piece->getState() == tile::state::kResting &&
+               isCheckinGlass(diagonal) == -1;
     };
     if (!runLeft.empty() && !runUp.empty() && squares(cell - w - 1)) return 5;
     if (!runRight.empty() && !runUp.empty() && squares(cell - w + 1)) return 6;
@@ -123,7 +118,7 @@ bool GameScene::workforHint(bool show) {
         for (int column = 0; column < w && result == 0; ++column) {
             const int x = row * w + column;
             GameCoin* piece = getCoinById(x);
-            if (!possibleMoving(x) || piece->getState() != kResting) continue;
+            if (!possibleMoving(x) || piece->getState() != tile::state::kResting) continue;
 
             // Swaps with the neighbour left, right, up, down: the moved piece tested at its new
             // place, the board put back at once.
@@ -148,15 +143,16 @@ bool GameScene::workforHint(bool show) {
                 constexpr int kResults[4] = {kSpecialUp, kSpecialDown, kSpecialLeft, kSpecialRight};
                 const auto bombPartner = [&](int n) {
                     const GameCoin* other = getCoinById(n);
-                    return other->getState() == kResting && other->getType() != 0 && !isCream(other->getType());
+                    return other->getState() == tile::state::kResting && other->getType() != tile::kHole &&
+                           !tile::isCream(other->getType());
                 };
                 const auto specialPartner = [&](int n) {
                     const GameCoin* other = getCoinById(n);
                     const int otherKind = getStateforAct(other);
-                    return other->getState() == kResting && otherKind >= 2 && otherKind <= 6 &&
+                    return other->getState() == tile::state::kResting && otherKind >= 2 && otherKind <= 6 &&
                            possibleMoving_black(n);
                 };
-                if (piece->getType() == kColourBomb)
+                if (piece->getType() == tile::kColourBomb)
                     for (int k = 0; k < 4 && result == 0; ++k)
                         if (neighbours[k] >= 0 && bombPartner(neighbours[k])) result = kResults[k];
                 for (int k = 0; k < 4 && result == 0; ++k)
@@ -221,7 +217,7 @@ bool GameScene::workforHint(bool show) {
     if (effectRunning) return true;
     for (const int cell : hintCells) {
         GameCoin* piece = getCoinById(cell);
-        if (isChained(piece->getType())) continue;  // a chained piece does not bounce
+        if (tile::isChained(piece->getType())) continue;  // a chained piece does not bounce
         piece->setTag(kHintTag);
         std::vector<pe::FiniteTimeAction*> bounce;
         for (int k = 0; k < kBounceMoves; ++k)
@@ -258,7 +254,7 @@ void GameScene::workforHintNewly() {
     for (int cell = 0; cell < static_cast<int>(coinList.size()); ++cell) {
         const GameCoin* piece = getCoinById(cell);
         const int kind = getStateforAct(piece);
-        if (possibleMoving_black(cell) && kind >= 1 && kind <= 6 && piece->getState() == kResting)
+        if (possibleMoving_black(cell) && kind >= 1 && kind <= 6 && piece->getState() == tile::state::kResting)
             candidates.push_back(cell);
     }
     for (int i = 0; !candidates.empty(); ++i) {

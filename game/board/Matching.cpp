@@ -3,23 +3,18 @@
 #include <algorithm>
 
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
-constexpr int kColourBomb = 1341;
-constexpr int kCat = 1121;
 constexpr int kSwapContext = 705;
 
-bool inRange(int code, int first, int last) { return code >= first && code <= last; }
-
 /// Colours that never start a match: the colour bomb, the cat and cream.
-bool neverMatches(int colour) { return colour == kColourBomb || colour == kCat || inRange(colour, 1501, 1504); }
+bool neverMatches(int colour) { return colour == tile::kColourBomb || colour == tile::kCat || tile::isCream(colour); }
 
 /// Piece codes the cascade search never examines: holes and blockers.
 bool skippedByCascade(int code) {
-    return code == 0 || code == 1161 || code == 1951 || code == 1952 || code == 1122 || code == kCat ||
-           inRange(code, 1911, 1913) || inRange(code, 1142, 1145) || inRange(code, 1201, 1206) ||
-           inRange(code, 1501, 1504);
+    return code == tile::kHole || tile::isFixedPiece(code) || code == tile::kCat || tile::isCream(code);
 }
 
 /// What checkinOtherPlace found.
@@ -52,8 +47,12 @@ int GameScene::remarkType(int code) {
     };
     // Chained pieces, monkeys and the four special bands match the plain colour they carry.
     static constexpr Band kBands[] = {
-        {1201, 1206, 100}, {1901, 1906, 800}, {1301, 1306, 200},
-        {1311, 1316, 210}, {1321, 1326, 220}, {1331, 1336, 230},
+        {tile::kFirstChained, tile::kLastChained, tile::kChainOffset},
+        {tile::kFirstMonkey, tile::kLastMonkey, tile::kMonkeyOffset},
+        {tile::kFirstRowStripe, tile::kLastRowStripe, tile::kRowStripeOffset},
+        {tile::kFirstColumnStripe, tile::kLastColumnStripe, tile::kColumnStripeOffset},
+        {tile::kFirstAreaBomb, tile::kLastAreaBomb, tile::kAreaBombOffset},
+        {tile::kFirstButterfly, tile::kLastButterfly, tile::kButterflyOffset},
     };
     for (const Band& band : kBands)
         if (code >= band.first && code <= band.last) return code - band.offset;
@@ -62,7 +61,7 @@ int GameScene::remarkType(int code) {
 
 bool GameScene::isRunCell(int cell, int colour) const {
     const GameCoin* piece = getCoinById(cell);
-    return remarkType(piece->getType()) == colour && piece->getState() == 0 && piece->isVisible() &&
+    return remarkType(piece->getType()) == colour && piece->getState() == tile::state::kResting && piece->isVisible() &&
            isCheckinGlass(cell) == -1 && isThereGrease(cell) == -1;
 }
 
@@ -118,8 +117,8 @@ int GameScene::checkinOtherPlace(int code, int cell, int context) {
         if (r < 0 || r >= boardHeight || c < 0 || c >= w) return -1;
         const int j = r * w + c;
         const GameCoin* piece = getCoinById(j);
-        const bool matches =
-            remarkType(piece->getType()) == colour && piece->getState() == 0 && isCheckinGlass(j) == -1;
+        const bool matches = remarkType(piece->getType()) == colour &&
+                             piece->getState() == tile::state::kResting && isCheckinGlass(j) == -1;
         return matches ? j : -1;
     };
 
@@ -128,9 +127,9 @@ int GameScene::checkinOtherPlace(int code, int cell, int context) {
     int result = None, param = 0, lineShape = 0, newCode = 0, diagonal = -1;
 
     if (V > 3) {
-        act = Act::Line, result = FiveVertical, param = 0, lineShape = kLineOfFive, newCode = kColourBomb;
+        act = Act::Line, result = FiveVertical, param = 0, lineShape = kLineOfFive, newCode = tile::kColourBomb;
     } else if (H > 3) {
-        act = Act::Line, result = FiveHorizontal, param = 1, lineShape = kLineOfFive, newCode = kColourBomb;
+        act = Act::Line, result = FiveHorizontal, param = 1, lineShape = kLineOfFive, newCode = tile::kColourBomb;
     } else if (V == 3) {
         if (runLeft.size() != 2 && runRight.size() != 2)
             act = Act::Line, result = FourVertical, param = 0, lineShape = kLineOfFour, newCode = colour + 200;
@@ -282,7 +281,7 @@ void GameScene::checkDelCoinAll_2(float) {
     auto eligible = [this](int cell) {
         const GameCoin* piece = getCoinById(cell);
         return !skippedByCascade(piece->getType()) && isThereGrease(cell) == -1 && isCheckinGlass(cell) == -1 &&
-               piece->isVisible() && piece->getState() == 0 && !isInMatchRecord(cell);
+               piece->isVisible() && piece->getState() == tile::state::kResting && !isInMatchRecord(cell);
     };
     int found = 0;
     auto examine = [&](int cell) {

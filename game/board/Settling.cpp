@@ -1,6 +1,7 @@
 // Settling: pieces step down into empty cells and slide diagonally into cells that blockers
 // shadow from above, one cell at a time, each step ending in the common end-of-move call-back.
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 constexpr int kSlide = 100;
@@ -10,11 +11,12 @@ bool GameScene::settlePiece(int cell) {
     const int w = boardWidth;
     if (cell < 0 || cell >= w * (boardHeight - 1)) return false;  // off the board or the last row
     const GameCoin* piece = getCoinById(cell);
-    if (isThereGrease(cell) != -1 || !possibleMoving_black(cell) || piece->getState() != 0 || !piece->isVisible())
+    if (isThereGrease(cell) != -1 || !possibleMoving_black(cell) || piece->getState() != tile::state::kResting ||
+        !piece->isVisible())
         return false;
     const int column = cell % w;
     const int below = cell + w;
-    auto empty = [this](int j) { return getCoinById(j)->getState() == 1; };
+    auto empty = [this](int j) { return getCoinById(j)->getState() == tile::state::kEmpty; };
     if (empty(below)) {
         changeCoin_black(cell, below, kSlide);
         return true;

@@ -136,6 +136,12 @@ constexpr int kOpenRoaster = 1951;
 constexpr int kClosedRoaster = 1952;
 constexpr bool isRoaster(int code) { return code == kOpenRoaster || code == kClosedRoaster; }
 
+// Pieces that never fall, slide or swap by themselves.
+constexpr bool isFixedPiece(int code) {
+    return code == kFixedBlock || isRoaster(code) || isStrawberry(code) || isChained(code) || isGlassBaby(code) ||
+           code == kGreenDevil;
+}
+
 // Codes that are only goal kinds (or flying effect pieces).
 constexpr int kRoasterGoal = 1125;
 constexpr int kCatGoal = 1141;

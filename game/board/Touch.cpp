@@ -4,24 +4,17 @@
 
 #include "engine/scene/Action.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 #include "game/services/SoundManager.h"
 
 namespace {
 
-constexpr int kColourBomb = 1341;
 constexpr int kPlayerSwap = 1;
 constexpr int kSwapBack = 3;
 constexpr float kSwapBackTime = 0.15f;
 
-bool inRange(int code, int first, int last) { return code >= first && code <= last; }
-bool isCream(int code) { return inRange(code, 1501, 1504); }
-bool isMonkey(int code) { return inRange(code, 1901, 1906); }
-
 /// Blockers that can never be swapped, whichever side of the swap they are on.
-bool neverSwaps(int code) {
-    return code == 1161 || code == 1951 || code == 1952 || inRange(code, 1142, 1145) || inRange(code, 1201, 1206) ||
-           inRange(code, 1911, 1913) || code == 1122;
-}
+bool neverSwaps(int code) { return tile::isFixedPiece(code); }
 
 }  // namespace
 
@@ -50,11 +43,16 @@ void GameScene::onTouchMoved(pe::Touch* touch, pe::Event*) {
     const GameCoin* target = getCoinById(b);
     const int sourceCode = source->getType(), targetCode = target->getType();
     if (isThereGrease(a) != -1 || isThereGrease(b) != -1) return;
-    if (sourceCode == 0 || neverSwaps(sourceCode) || isCheckinGlass(a) != -1 || source->getState() == 1) return;
+    if (sourceCode == tile::kHole || neverSwaps(sourceCode) || isCheckinGlass(a) != -1 ||
+        source->getState() == tile::state::kEmpty)
+        return;
     if (inputLocked) return;
     stopHint();
-    if (targetCode <= 1100 || neverSwaps(targetCode) || isCheckinGlass(b) != -1 || target->getState() == 1) return;
-    if ((sourceCode == kColourBomb && isMonkey(targetCode)) || (targetCode == kColourBomb && isMonkey(sourceCode)))
+    if (!tile::isBoardPiece(targetCode) || neverSwaps(targetCode) || isCheckinGlass(b) != -1 ||
+        target->getState() == tile::state::kEmpty)
+        return;
+    if ((sourceCode == tile::kColourBomb && tile::isMonkey(targetCode)) ||
+        (targetCode == tile::kColourBomb && tile::isMonkey(sourceCode)))
         return;
     checkTwoCoin(a, b);
 }
@@ -108,9 +106,9 @@ bool GameScene::checkTwoCoin(int a, int b) {
     greaseTouched = 0.f;
 
     const int codeA = pieceA->getType(), codeB = pieceB->getType();
-    auto special = [](int code) { return inRange(code, 1301, 1341); };
-    if (!special(codeA) || !special(codeB)) {
-        if ((codeA != kColourBomb && codeB != kColourBomb) || isCream(codeA) || isCream(codeB)) {
+    if (!tile::isSpecial(codeA) || !tile::isSpecial(codeB)) {
+        const bool bombSwap = codeA == tile::kColourBomb || codeB == tile::kColourBomb;
+        if (!bombSwap || tile::isCream(codeA) || tile::isCream(codeB)) {
             TwochangeCoin(a, b, kPlayerSwap);
             return true;
         }
@@ -123,45 +121,42 @@ bool GameScene::checkTwoCoin(int a, int b) {
         settleTime = 0.f;
         endCheckTime = 0.f;
         decreaseMoveCNT();
-        changeCoin(a, b, kColourBomb);
+        changeCoin(a, b, tile::kColourBomb);
         return true;
     }
 
     blockerStepCount = 0;
     inputLocked = true;
     hintIdleTime = moveCheckTime = settleTime = endCheckTime = 0.f;
-    auto stripe = [](int code) { return inRange(code, 1301, 1306) || inRange(code, 1311, 1316); };
-    auto bomb = [](int code) { return inRange(code, 1321, 1326); };
-    auto butterfly = [](int code) { return inRange(code, 1331, 1336); };
-    if (stripe(codeA) && stripe(codeB)) {
+    if (tile::isStripe(codeA) && tile::isStripe(codeB)) {
         stripePairCells = {a, b};
         decreaseMoveCNT();
         changeCoin(a, b, 13011311);
-    } else if (bomb(codeA) && bomb(codeB)) {
+    } else if (tile::isAreaBomb(codeA) && tile::isAreaBomb(codeB)) {
         bombPairCells = {a, b};
         decreaseMoveCNT();
         changeCoin(a, b, 13211321);
-    } else if ((stripe(codeA) && bomb(codeB)) || (bomb(codeA) && stripe(codeB))) {
+    } else if ((tile::isStripe(codeA) && tile::isAreaBomb(codeB)) || (tile::isAreaBomb(codeA) && tile::isStripe(codeB))) {
         stripeBombCells = {a, b};
         decreaseMoveCNT();
         changeCoin(a, b, 13011321);
-    } else if (codeA == kColourBomb || codeB == kColourBomb) {
+    } else if (codeA == tile::kColourBomb || codeB == tile::kColourBomb) {
         colorBombCell = a;
         colorBombPartner = b;
         colorBombMode = 1;
         decreaseMoveCNT();
         effectRunning = true;
-        changeCoin(a, b, kColourBomb);
-    } else if (butterfly(codeA)) {
+        changeCoin(a, b, tile::kColourBomb);
+    } else if (tile::isButterfly(codeA)) {
         butterflyCell = a;
         butterflyPartner = b;
         decreaseMoveCNT();
-        changeCoin(a, b, 1331);
-    } else if (butterfly(codeB)) {
+        changeCoin(a, b, kButterflyPairCode);
+    } else if (tile::isButterfly(codeB)) {
         butterflyCell = b;
         butterflyPartner = a;
         decreaseMoveCNT();
-        changeCoin(a, b, 1331);
+        changeCoin(a, b, kButterflyPairCode);
     } else {
         TwochangeCoin(a, b, kPlayerSwap);
     }
@@ -173,15 +168,15 @@ void GameScene::TwochangeCoin(int a, int b, int kind) {
     GameCoin* pieceB = getCoinById(b);
     const pe::Vec2 pa = getCoinPos(a), pb = getCoinPos(b);
 
-    pieceA->setState(3);
+    pieceA->setState(tile::state::kMoving);
     pieceA->stopAllActions();
     pieceA->runAction(pe::MoveTo::create(std::hypot(pa.x - pb.x, pa.y - pb.y) / 1000.f, pb));
 
-    pieceB->setState(3);
+    pieceB->setState(tile::state::kMoving);
     pieceB->stopAllActions();
     if (kind == kSwapBack) {
-        pieceA->setState(0);
-        pieceB->setState(0);
+        pieceA->setState(tile::state::kResting);
+        pieceB->setState(tile::state::kResting);
     }
     pe::FiniteTimeAction* back = pe::MoveTo::create(kSwapBackTime, pa);
     if (kind == kPlayerSwap) {
@@ -199,8 +194,8 @@ void GameScene::TwochangeCoin(int a, int b, int kind) {
 void GameScene::TwochangeCoindone(GameCoin* pieceA, GameCoin* pieceB, int a, int b) {
     pieceA->stopAllActions();
     pieceB->stopAllActions();
-    pieceA->setState(0);
-    pieceB->setState(0);
+    pieceA->setState(tile::state::kResting);
+    pieceB->setState(tile::state::kResting);
     actCounters.clear();
     actRecords.clear();
     greaseTouched = 0.f;
@@ -221,6 +216,6 @@ void GameScene::TwochangeCoindone(GameCoin* pieceA, GameCoin* pieceB, int a, int
     noMoveYet = false;
     for (const int cell : {a, b}) {
         GameCoin* piece = getCoinById(cell);
-        if (piece->getType() == 1501 || piece->getType() == 1502) WorkCreamComp(piece);
+        if (piece->getType() == tile::kFirstCream || piece->getType() == tile::kFirstCream + 1) WorkCreamComp(piece);
     }
 }
