@@ -46,7 +46,7 @@ GameCoin* GameScene::launchBeam(GameCoin* bomb, int target, const pe::Vec2& aimO
     if (!beam || !bomb) return nullptr;
     beam->setPosition(bomb->getPosition());
     beam->setLocalZOrder(kBeamZ);
-    setNewCoin(beam, kColourBeam);
+    setNewCoin(beam, tile::kColourBeam);
     beam->stopAllActions();
     beam->setRotation(0.f);
     beam->setScale(1.f);
@@ -188,7 +188,7 @@ void GameScene::convertBeamTarget(int target, int partnerCode) {
         setNewCoin(piece, partnerCode);
     } else if (tile::isButterfly(partnerCode)) {
         piece->setState(tile::state::kConverging);
-        setNewCoin(piece, kWaitingButterfly);
+        setNewCoin(piece, tile::kWaitingButterfly);
     }
 }
 

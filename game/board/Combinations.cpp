@@ -5,6 +5,7 @@
 
 #include "engine/scene/Action.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 #include "game/services/SoundManager.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr float kBounce = 5.f;
 
 void GameScene::moveCoinbyAct(GameCoin* piece, const pe::Vec2& target, int value, int code, int a, int b) {
     if (!piece) return;
-    piece->setState(3);
+    piece->setState(tile::state::kMoving);
     piece->stopAllActions();
     piece->runAction(pe::Sequence::create(
         pe::MoveTo::create(kSwapTime, target), pe::MoveBy::create(kBounceTime, pe::Vec2(0.f, kBounce)),
@@ -28,7 +29,7 @@ void GameScene::moveCoinbyAct(GameCoin* piece, const pe::Vec2& target, int value
 void GameScene::coinMoveDonebyAct(GameCoin* piece, int, int code, int a, int b) {
     if (piece) {
         piece->stopAllActions();
-        piece->setState(0);
+        piece->setState(tile::state::kResting);
     }
     const int cells = boardWidth * boardHeight;
     if (a < 0 || a >= cells || b < 0 || b >= cells) return;

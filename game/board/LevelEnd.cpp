@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 #include "game/level/LevelManager.h"
 #include "game/screens/GameSceneSettingsDialog.h"
 #include "game/screens/LayoutParts.h"
@@ -29,8 +30,6 @@ constexpr int kLastLevel = LevelManager::kLastLevel;
 constexpr int kMovesNotice = 5;
 /// Moves given by a continue when none are left.
 constexpr int kContinueMoves = 5;
-constexpr int kFirstMonkey = 1901;
-constexpr int kLastMonkey = 1906;
 
 /// The leading decimal number of `text`, 0 when there is none.
 int leadingNumber(const std::string& text) {
@@ -193,8 +192,8 @@ void GameScene::work_more() {
     for (const int cell : columnTopCell) {
         if (cell < 0 || cell >= int(coinList.size())) continue;
         GameCoin* coin = coinList[std::size_t(cell)];
-        if (!coin || coin->state != 0 || coin->type < kFirstMonkey || coin->type > kLastMonkey) continue;
-        coin->state = 1;
+        if (!coin || coin->state != tile::state::kResting || !tile::isMonkey(coin->type)) continue;
+        coin->state = tile::state::kEmpty;
         coin->setVisible(false);
     }
 }

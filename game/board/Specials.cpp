@@ -5,14 +5,12 @@
 
 #include "engine/scene/Action.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 #include "game/services/SoundManager.h"
 
 namespace {
 
 constexpr const char* kSimpleActionKey = "SimpleAction";
-constexpr int kMouseTag = 1614;
-constexpr int kFixedBlock = 1161;
-constexpr int kColourBomb = 1341;
 constexpr int kConvergeZ = 40;
 constexpr int kNewSpecialZ = 35;
 constexpr float kConvergeTime = 0.25f;
@@ -20,25 +18,24 @@ constexpr float kConvergeTime = 0.25f;
 constexpr std::size_t kMouseGoal = 4;
 constexpr std::size_t kMouseMarkers = 7;
 
-bool inRange(int code, int first, int last) { return code >= first && code <= last; }
-bool isChained(int code) { return inRange(code, 1201, 1206); }
-bool isSpecialCode(int code) { return inRange(code, 1301, 1341); }
 
 /// Whether a piece may fire: resting or held by an effect.
-bool canFire(const GameCoin* piece) { return piece->getState() == 0 || piece->getState() == 4; }
+bool canFire(const GameCoin* piece) {
+    return piece->getState() == tile::state::kResting || piece->getState() == tile::state::kConverging;
+}
 
 }  // namespace
 
 int GameScene::getStateforAct(const GameCoin* piece) {
     if (!piece) return 7;
     const int code = piece->getType();
-    if (code == 0) return 0;
-    if (inRange(code, 1101, 1106)) return 1;
-    if (inRange(code, 1301, 1306)) return 2;
-    if (inRange(code, 1311, 1316)) return 3;
-    if (inRange(code, 1321, 1326)) return 4;
-    if (inRange(code, 1331, 1336)) return 5;
-    if (code == kColourBomb) return 6;
+    if (code == tile::kHole) return 0;
+    if (tile::isPlain(code)) return 1;
+    if (tile::isRowStripe(code)) return 2;
+    if (tile::isColumnStripe(code)) return 3;
+    if (tile::isAreaBomb(code)) return 4;
+    if (tile::isButterfly(code)) return 5;
+    if (code == tile::kColourBomb) return 6;
     return 7;
 }
 
@@ -72,7 +69,7 @@ void GameScene::ActionSingleFunc(float) {
     }
     // Special pieces the pattern will reach are queued ahead of time, depth first.
     for (const int other : covered) {
-        if (!isSpecialCode(getCoinById(other)->getType()) || isAtactionArry(other)) continue;
+        if (!tile::isSpecial(getCoinById(other)->getType()) || isAtactionArry(other)) continue;
         actCell = other;
         ActionSingleFunc(0.f);
     }
@@ -113,13 +110,13 @@ void GameScene::SimpleAction(float) {
             continue;
         }
         const int code = getCoinById(cell)->getType();
-        if (inRange(code, 1301, 1306)) {
+        if (tile::isRowStripe(code)) {
             action_1301(cell);
-        } else if (inRange(code, 1311, 1316)) {
+        } else if (tile::isColumnStripe(code)) {
             action_1311(cell);
-        } else if (inRange(code, 1321, 1326)) {
+        } else if (tile::isAreaBomb(code)) {
             action_1321(cell);
-        } else if (inRange(code, 1331, 1336) || code == 3002) {
+        } else if (tile::isButterfly(code) || code == tile::kWaitingButterfly) {
             butterflyCell = cell;
             butterflyPartner = -1;
             action_1331(0.1f, -1);
@@ -145,12 +142,13 @@ bool GameScene::isCreationCentre(int cell) const {
 void GameScene::sweepCell(int cell, int own1, int own2, int distance, bool centreFirst) {
     if (cell < 0 || cell >= boardWidth * boardHeight) return;
     GameCoin* piece = getCoinById(cell);
-    if (piece->getState() == 1 && !whiteStoneList.empty()) toTarget(cell, 101);
-    if (!canFire(piece) || piece->getType() == 0) return;
+    if (piece->getState() == tile::state::kEmpty && !whiteStoneList.empty()) toTarget(cell, 101);
+    if (!canFire(piece) || piece->getType() == tile::kHole) return;
 
     const bool own = cell == own1 || cell == own2;
     auto queuesSpecial = [&] {
-        if (!inRange(piece->getType(), 1301, 1340) || own) return false;
+        const int code = piece->getType();
+        if (!tile::isSpecial(code) || code == tile::kColourBomb || own) return false;
         actCell = cell;
         ActionSingleFunc(0.f);
         return true;
@@ -162,7 +160,7 @@ void GameScene::sweepCell(int cell, int own1, int own2, int distance, bool centr
         if (queuesSpecial()) return;
         if (isCreationCentre(cell)) return;
     }
-    if (piece->getType() == kColourBomb || piece->getType() == kFixedBlock) return;
+    if (piece->getType() == tile::kColourBomb || piece->getType() == tile::kFixedBlock) return;
     DelTargetWork(cell, whiteStoneList.empty() ? -1 : 0, distance);
 }
 
@@ -216,8 +214,8 @@ void GameScene::resetSelectMask() {
 void GameScene::addSelectCoins(int cell) {
     if (cell < 0 || cell >= boardWidth * boardHeight) return;
     GameCoin* piece = getCoinById(cell);
-    if (piece->getState() != 2) {
-        piece->setState(2);
+    if (piece->getState() != tile::state::kSelected) {
+        piece->setState(tile::state::kSelected);
         selectList.pushBack(piece);
     }
     ++selectCount;
@@ -235,7 +233,7 @@ void GameScene::clearSelectCoinAct() {
 
 void GameScene::clearSelectCoin() {
     if (selectCount < 2) {
-        for (GameCoin* piece : selectList) piece->setState(0);
+        for (GameCoin* piece : selectList) piece->setState(tile::state::kResting);
     } else {
         SoundManager::playEffectSound(SoundManager::Collision);
         const bool onWhiteStone = checkWhiteBotStone();
@@ -246,32 +244,32 @@ void GameScene::clearSelectCoin() {
         for (GameCoin* piece : selection) {
             const int cell = piece->getIndex();
             const int code = piece->getType();
-            if (isChained(code)) {
+            if (tile::isChained(code)) {
                 // A chained piece in a run loses its chain instead of being cleared.
                 AddSpineEff(piece, 18);
-                setNewCoin(piece, code - 100);
-                piece->setState(0);
+                setNewCoin(piece, code - tile::kChainOffset);
+                piece->setState(tile::state::kResting);
                 continue;
             }
-            if (inRange(code, 1331, 1336)) {
+            if (tile::isButterfly(code)) {
                 butterflyCell = cell;
                 butterflyPartner = -1;
             } else if (getStateforAct(piece) == 1) {
                 AddSpineEff(piece, 0);
             }
-            if (code != 1122) {
+            if (code != tile::kGreenDevil) {
                 isThereNeiCheckCoin_strawberry(piece);
                 isThereNeiCheckCoin_glass(piece);
                 isThereNeiCheckCoin_glassbaby(piece);
                 isThereNeiCheckCoin_botsnow(piece);
             }
-            if (isSpecialCode(code)) {
+            if (tile::isSpecial(code)) {
                 // A matched special piece stays until it fires.
                 AddSpineEff(piece, 24);
-                piece->setState(0);
+                piece->setState(tile::state::kResting);
                 actCell = cell;
                 ActionSingleFunc(0.f);
-                if (onWhiteStone && inRange(code, 1331, 1336)) toTarget(cell, 102);
+                if (onWhiteStone && tile::isButterfly(code)) toTarget(cell, 102);
                 continue;
             }
             if (!hasMouse(piece) || !miceInLevel) {
@@ -294,17 +292,17 @@ void GameScene::addSelectCoinsAct(int cell, const pe::Vec2& centrePos, GameCoin*
                                   int isCentre, int recordNumber) {
     if (cell < 0 || cell >= boardWidth * boardHeight) return;
     GameCoin* piece = getCoinById(cell);
-    if (isChained(piece->getType())) setNewCoin(piece, piece->getType() - 100);
+    if (tile::isChained(piece->getType())) setNewCoin(piece, piece->getType() - tile::kChainOffset);
     const bool miceInLevel = levelFeatures.size() > kMouseMarkers &&
                              (levelFeatures[kMouseGoal] == 1 || levelFeatures[kMouseMarkers] == 1);
     if (miceInLevel && hasMouse(piece)) {
-        piece->removeChildByTag(kMouseTag);
+        piece->removeChildByTag(tile::kMouse);
         AddSpineEff(piece, 30);
         workBubbleTartoTar(cell);
-        piece->setState(4);
+        piece->setState(tile::state::kConverging);
     }
-    if (piece->getState() != 2) {
-        piece->setState(4);
+    if (piece->getState() != tile::state::kSelected) {
+        piece->setState(tile::state::kConverging);
         if (!isCentre && !hasMouse(piece)) piece->setVisible(false);
     }
     ++selectCount;
@@ -332,7 +330,7 @@ void GameScene::addSelectCoinsAct(int cell, const pe::Vec2& centrePos, GameCoin*
     flyer->setLocalZOrder(kConvergeZ);
     // Busy while it converges, so that no other effect takes it from the pool and stops the move
     // whose end the record waits for.
-    flyer->setState(3);
+    flyer->setState(tile::state::kMoving);
     flyer->runAction(pe::Sequence::create(
         pe::MoveTo::create(kConvergeTime, centrePos),
         pe::CallFunc::create([this, flyer, newCode, recordNumber] { setActMoveDone(flyer, newCode, 0, recordNumber); })));
@@ -340,7 +338,7 @@ void GameScene::addSelectCoinsAct(int cell, const pe::Vec2& centrePos, GameCoin*
 
 void GameScene::setActMoveDone(GameCoin* piece, int, int isCentre, int recordNumber) {
     if (piece) {
-        piece->setState(0);  // the centre rests again; an effect piece returns to the pool
+        piece->setState(tile::state::kResting);  // the centre rests again; an effect piece returns to the pool
         if (!isCentre) piece->setVisible(false);
     }
     const int n = recordNumber - 1;
@@ -364,33 +362,33 @@ void GameScene::createActDone(int record) {
         DelSingleCoin(centre);
         piece->setVisible(true);
     }
-    piece->setState(0);
+    piece->setState(tile::state::kResting);
     piece->setLocalZOrder(kNewSpecialZ);
     entry.back() = -1;
     if (whiteStone == 1) procWhiteBot(centre);
     setNewCoin(piece, code);
     piece->setVisible(true);
 
-    if (inRange(code, 1301, 1306)) {
+    if (tile::isRowStripe(code)) {
         SoundManager::playEffectSound(SoundManager::BombArrow);
         AddSpineEff(piece, 27);
         AddMark(piece, 50);
         if (bonusRunning) action_1301(centre);
-    } else if (inRange(code, 1311, 1316)) {
+    } else if (tile::isColumnStripe(code)) {
         SoundManager::playEffectSound(SoundManager::MatchArrow);
         AddSpineEff(piece, 27);
         AddMark(piece, 50);
         if (bonusRunning) action_1311(centre);
-    } else if (inRange(code, 1321, 1326)) {
+    } else if (tile::isAreaBomb(code)) {
         SoundManager::playEffectSound(SoundManager::MatchBomb);
         AddSpineEff(piece, 26);
         AddMark(piece, 100);
         if (bonusRunning) action_1321(centre);
-    } else if (code == kColourBomb) {
+    } else if (code == tile::kColourBomb) {
         SoundManager::playEffectSound(SoundManager::MatchCircle);
         AddSpineEff(piece, 27);
         AddMark(piece, 200);
-    } else if (inRange(code, 1331, 1336)) {
+    } else if (tile::isButterfly(code)) {
         SoundManager::playEffectSound(SoundManager::MatchButterfly);
         AddSpineEff(piece, 27);
         AddMark(piece, 50);

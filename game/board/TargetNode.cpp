@@ -6,12 +6,11 @@
 #include "engine/content/LayoutLoader.h"
 #include "engine/content/Timeline.h"
 #include "engine/ui/Text.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
 constexpr const char* kLayout = "ui/TargetNode.csb";
-constexpr int kStrawberry = 1142;
-constexpr int kStrawberryPicture = 11420;
 
 /// The part `name` of the layout as a T; when the layout lacks it (or it is of another kind) a
 /// stand-in made by `make` is added to `root`, so the goal keeps working without its looks.
@@ -53,7 +52,7 @@ bool TargetNode::init() {
 }
 
 void TargetNode::updateState() {
-    const int picture = kind == kStrawberry ? kStrawberryPicture : kind;
+    const int picture = kind == tile::kStrawberry ? tile::kStrawberryEffect : kind;
     target->setTexture("candy/" + std::to_string(picture) + ".png");
     const pe::Size size = target->getContentSize();
     if (size.width > 0.f && size.height > 0.f)

@@ -3,15 +3,16 @@
 #include <vector>
 
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
 bool swappable(const GameScene& game, int cell) {
     const GameCoin* piece = game.getCoinById(cell);
     const int code = piece->getType();
-    const bool kind = (code >= 1101 && code <= 1106) || (code >= 1301 && code <= 1341);
-    return kind && piece->getState() == 0 && piece->isVisible() && game.isCheckinGlass(cell) == -1 &&
-           game.isThereGrease(cell) == -1;
+    const bool kind = tile::isPlain(code) || tile::isSpecial(code);
+    return kind && piece->getState() == tile::state::kResting && piece->isVisible() &&
+           game.isCheckinGlass(cell) == -1 && game.isThereGrease(cell) == -1;
 }
 
 /// Whether `cell`, holding colour `colour` in `colours`, is in a run of three.
@@ -36,8 +37,8 @@ std::pair<int, int> findTurnMove(const GameScene& game) {
     for (int i = 0; i < cells; ++i) {
         const GameCoin* piece = game.getCoinById(i);
         const int colour = GameScene::remarkType(piece->getType());
-        const bool matchable = colour >= 1101 && colour <= 1106 && piece->getState() == 0 && piece->isVisible() &&
-                               game.isCheckinGlass(i) == -1 && game.isThereGrease(i) == -1;
+        const bool matchable = tile::isPlain(colour) && piece->getState() == tile::state::kResting &&
+                               piece->isVisible() && game.isCheckinGlass(i) == -1 && game.isThereGrease(i) == -1;
         colours[static_cast<std::size_t>(i)] = matchable ? colour : -i - 1;
     }
     std::pair<int, int> specials{-1, -1};
@@ -46,7 +47,7 @@ std::pair<int, int> findTurnMove(const GameScene& game) {
         for (const int b : {a + 1, a + w}) {
             if (b >= cells || (b == a + 1 && b % w == 0) || !swappable(game, b)) continue;
             const int ca = game.getCoinById(a)->getType(), cb = game.getCoinById(b)->getType();
-            if (ca >= 1301 && cb >= 1301 && specials.first < 0) specials = {a, b};
+            if (ca >= tile::kFirstRowStripe && cb >= tile::kFirstRowStripe && specials.first < 0) specials = {a, b};
             std::vector<int> swapped = colours;
             std::swap(swapped[static_cast<std::size_t>(a)], swapped[static_cast<std::size_t>(b)]);
             const int colourA = swapped[static_cast<std::size_t>(a)], colourB = swapped[static_cast<std::size_t>(b)];
