@@ -5,11 +5,11 @@
 #include <tuple>
 
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 
 namespace pebbleton::sim {
 namespace {
 
-constexpr int kResting = 0;
 constexpr int kColourBombKind = 6;
 
 // How much the bot likes a move, highest first.
@@ -39,7 +39,6 @@ int shapePreference(int shape) {
     }
 }
 
-bool isMonkey(int code) { return code >= 1901 && code <= 1906; }
 bool isSpecialKind(int kind) { return kind >= 2 && kind <= 6; }
 
 }  // namespace
@@ -51,11 +50,11 @@ std::vector<BotMove> Bot::findMoves(GameScene& game) {
 
     std::set<int> goalColours;
     for (const TargetNode* goal : game.return_tarArry())
-        if (goal->kind >= 1101 && goal->kind <= 1106 && goal->count > 0) goalColours.insert(goal->kind);
+        if (tile::isPlain(goal->kind) && goal->count > 0) goalColours.insert(goal->kind);
 
     const int w = game.boardWidth, h = game.boardHeight;
     const auto movable = [&](int cell) {
-        return game.possibleMoving(cell) && game.getCoinById(cell)->getState() == kResting;
+        return game.possibleMoving(cell) && game.getCoinById(cell)->getState() == tile::state::kResting;
     };
     // The shape the piece now on `cell` makes, and whether its runs take a special piece along.
     const auto test = [&](int cell, bool& takesSpecial) {
@@ -84,7 +83,8 @@ std::vector<BotMove> Bot::findMoves(GameScene& game) {
             const GameCoin* b = game.getCoinById(n);
             const int kindA = GameScene::getStateforAct(a), kindB = GameScene::getStateforAct(b);
             // The touch refuses a colour bomb with a monkey.
-            if ((kindA == kColourBombKind && isMonkey(b->getType())) || (kindB == kColourBombKind && isMonkey(a->getType())))
+            if ((kindA == kColourBombKind && tile::isMonkey(b->getType())) ||
+                (kindB == kColourBombKind && tile::isMonkey(a->getType())))
                 continue;
 
             BotMove move{x, n, PlainThree, false, n / w};
