@@ -6,6 +6,7 @@
 
 #include "engine/scene/Action.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 #include "game/services/SoundManager.h"
 
 namespace {
@@ -328,8 +329,14 @@ void GameScene::butcoinMoveDone(GameCoin* flyer, int target) {
     if (target < 0 || target >= boardWidth * boardHeight) return;
     GameCoin* piece = getCoinById(target);
     const int tag = flyer->getTag();
+    // Another effect may clear the reserved target during the flight, and other work may then
+    // take the cell over: a piece falling or sliding into it, or the centre of a special piece
+    // being made there. That work ends through the piece's own actions, so the landing leaves the
+    // piece alone: stopped, it would never come to rest and the board would wait for ever.
+    const bool targetBusy = piece->getState() == tile::state::kMoving || isCreationCentre(target);
 
-    auto clearTarget = [this, piece, target] {
+    auto clearTarget = [this, piece, target, targetBusy] {
+        if (targetBusy) return;
         piece->stopAllActions();
         AddSpineEff(piece, 25);
         DelSingleCoin(target);
@@ -359,7 +366,9 @@ void GameScene::butcoinMoveDone(GameCoin* flyer, int target) {
         flyOn();
     } else if (tag > 10000) {
         const int partnerCode = tag / 10;
-        piece->stopAllActions();
+        // The pattern goes off at the cell all the same; its sweep passes over moving pieces and
+        // creation centres.
+        if (!targetBusy) piece->stopAllActions();
         AddSpineEff(piece, 25);
         if (inRange(partnerCode, 1301, 1306)) action_1301(target);
         else if (inRange(partnerCode, 1311, 1316)) action_1311(target);
