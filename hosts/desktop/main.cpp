@@ -1,5 +1,5 @@
 // pebbleton: the desktop game. Opens a window (mouse = finger, Esc = back) or, when there is no
-// display, plays a short headless run and writes a screenshot.
+// display, plays a few moves of a level headless and writes a screenshot.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +12,10 @@
 #include "engine/app/HeadlessDriver.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/board/GameScene.h"
+#include "game/board/TurnBot.h"
 #include "game/shell/AppDelegate.h"
 #include "hosts/common/CommandLine.h"
 #include "hosts/common/ScriptedHost.h"
@@ -27,7 +31,8 @@ options:
   --assets DIR        read the game's content from DIR (default: the assets beside the program)
   --seed N            seed the random generator with N (default: from the clock)
   --level N           open level N
-  --headless          no window: play a few seconds on a virtual clock and write a screenshot
+  --headless          no window: play a few moves of a level (level 1 unless --level) on a
+                      virtual clock and write a screenshot
   --screenshot FILE   where --headless writes its picture (default: pebbleton-demo.png)
   -h, --help          show this help
 
@@ -35,6 +40,9 @@ Without a display ($DISPLAY / $WAYLAND_DISPLAY) pebbleton runs as with --headles
 )";
 
 constexpr double kHeadlessSeconds = 3.0;
+constexpr int kHeadlessMoves = 3;
+constexpr double kSettleSeconds = 30.0;
+constexpr int kHeadlessDefaultLevel = 1;
 
 struct Options {
     std::optional<unsigned> seed;
@@ -68,6 +76,37 @@ Options parseOptions(int argc, char** argv) {
     return options;
 }
 
+/// The game layer of the running scene, when a level is on screen.
+GameScene* runningGame() {
+    pe::Scene* scene = pe::Director::getInstance().getRunningScene();
+    if (!scene) return nullptr;
+    for (pe::Node* child : scene->getChildren())
+        if (auto* game = dynamic_cast<GameScene*>(child)) return game;
+    return nullptr;
+}
+
+/// Plays up to `moves` swaps the way a finger would: touch a piece, move into its neighbour, let
+/// go, then wait for the board to come back to rest. Returns the number of swaps made.
+int playMoves(pe::HeadlessDriver& driver, int moves) {
+    int played = 0;
+    for (; played < moves; ++played) {
+        GameScene* game = runningGame();
+        if (!game || !driver.runUntil([game] { return game->isWaitingForPlayer(); }, kSettleSeconds)) break;
+        const auto [from, to] = findTurnMove(*game);
+        if (from < 0) break;
+        auto& input = pe::Director::getInstance().getEventDispatcher();
+        using Phase = pe::TouchInput::Phase;
+        input.queueInput(pe::TouchInput{Phase::Began, 0, game->convertToWorldSpace(game->getCoinPos(from))});
+        driver.runFrames(1);
+        input.queueInput(pe::TouchInput{Phase::Moved, 0, game->convertToWorldSpace(game->getCoinPos(to))});
+        driver.runFrames(1);
+        input.queueInput(pe::TouchInput{Phase::Ended, 0, game->convertToWorldSpace(game->getCoinPos(to))});
+        driver.runFrames(1);
+    }
+    if (GameScene* game = runningGame()) driver.runUntil([game] { return game->isWaitingForPlayer(); }, kSettleSeconds);
+    return played;
+}
+
 int runHeadless(pe::Application& app, const std::string& screenshot) {
     pebbleton::ScriptedHost::install();  // a host that answers and keeps no files
     pe::HeadlessDriver driver(pe::HeadlessOptions{.offscreen = true});
@@ -76,22 +115,19 @@ int runHeadless(pe::Application& app, const std::string& screenshot) {
         return 1;
     }
     driver.runFor(kHeadlessSeconds);
+    const int moves = playMoves(driver, kHeadlessMoves);
     if (!driver.screenshot(screenshot)) {
         std::fprintf(stderr, "pebbleton: cannot write the screenshot %s\n", screenshot.c_str());
         return 1;
     }
     std::error_code error;
     const std::filesystem::path written = std::filesystem::absolute(screenshot, error);
-    std::printf("pebbleton: played %.0f s headless; screenshot written to %s\n", kHeadlessSeconds,
+    std::printf("pebbleton: played %d moves headless; screenshot written to %s\n", moves,
                 (error ? screenshot : written.string()).c_str());
     return 0;
 }
 
 int runWindowed(pe::Application& app, const std::string& screenshot) {
-    if (!pe::DesktopDriver::displayNamed()) {
-        std::printf("pebbleton: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); running headless instead\n");
-        return runHeadless(app, screenshot);
-    }
     pe::DesktopDriver driver;
     if (!driver.open()) {
         std::printf("pebbleton: %s; running headless instead\n", driver.error().c_str());
@@ -130,6 +166,11 @@ int main(int argc, char** argv) {
     const unsigned seed = options.seed.value_or(unsigned(std::time(nullptr)));
     pe::seedRandom(seed);
     pe::log("pebbleton: seed %u", seed);
-    AppDelegate& app = AppDelegate::startUp(options.level.value_or(0));
-    return options.headless ? runHeadless(app, options.screenshot) : runWindowed(app, options.screenshot);
+    // Without a window the run shows a level being played rather than the logo screen.
+    const bool noDisplay = !options.headless && !pe::DesktopDriver::displayNamed();
+    if (noDisplay)
+        std::printf("pebbleton: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); running headless instead\n");
+    const bool headless = options.headless || noDisplay;
+    AppDelegate& app = AppDelegate::startUp(options.level.value_or(headless ? kHeadlessDefaultLevel : 0));
+    return headless ? runHeadless(app, options.screenshot) : runWindowed(app, options.screenshot);
 }
