@@ -29,6 +29,18 @@ C = 38.0
 R = 29.0
 
 
+def fill_ellipse(ctx, centre, angle, radii, rgba):
+    """Fills an ellipse turned by `angle` (radians) about `centre`: the glossy highlights."""
+    ctx.save()
+    ctx.translate(*centre)
+    ctx.rotate(angle)
+    ctx.scale(*radii)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore()
+    ctx.set_source_rgba(*rgba)
+    ctx.fill()
+
+
 def piece_r(colour):
     return R + (2.5 if colour == 2 else 0.0)
 
@@ -216,14 +228,7 @@ def butterfly_pic(colour=None, rainbow=False):
             ctx.fill()
             i += 1
     for sgn in (-1, 1):  # a glint on each upper wing
-        ctx.save()
-        ctx.translate(C + sgn * 20, C - 20)
-        ctx.rotate(sgn * 0.5)
-        ctx.scale(6, 2.6)
-        ctx.arc(0, 0, 1, 0, 2 * math.pi)
-        ctx.restore()
-        ctx.set_source_rgba(1, 1, 1, 0.8)
-        ctx.fill()
+        fill_ellipse(ctx, (C + sgn * 20, C - 20), sgn * 0.5, (6, 2.6), (1, 1, 1, 0.8))
     # body
     soft_shadow(p, lambda c: rounded_rect(c, C - 3.5, C - 16, 7, 32, 3.5), radius=2, alpha=0.4)
     glossy(p, lambda c: rounded_rect(c, C - 3.5, C - 16, 7, 32, 3.5), (140, 100, 80), (80, 50, 40),
@@ -278,14 +283,7 @@ def colour_bomb():
     g.add_color_stop_rgba(1, 0, 0, 0.1, 0.55)
     ctx.set_source(g)
     ctx.paint()
-    ctx.save()
-    ctx.translate(C - 6, C - 15)
-    ctx.rotate(-0.35)
-    ctx.scale(14, 6.5)
-    ctx.arc(0, 0, 1, 0, 2 * math.pi)
-    ctx.restore()
-    ctx.set_source_rgba(1, 1, 1, 0.7)
-    ctx.fill()
+    fill_ellipse(ctx, (C - 6, C - 15), -0.35, (14, 6.5), (1, 1, 1, 0.7))
     ctx.restore()
     circle_path(ctx, C, C, r)
     ctx.set_line_width(2.0)
@@ -620,14 +618,7 @@ def glass_baby(code):
     ctx.set_line_width(1.3)
     ctx.set_source_rgba(0.2, 0.4, 0.6, 0.9)
     ctx.stroke()
-    ctx.save()
-    ctx.translate(C - 10, C - 17)
-    ctx.rotate(-0.6)
-    ctx.scale(11, 5)
-    ctx.arc(0, 0, 1, 0, 2 * math.pi)
-    ctx.restore()
-    ctx.set_source_rgba(1, 1, 1, 0.7)
-    ctx.fill()
+    fill_ellipse(ctx, (C - 10, C - 17), -0.6, (11, 5), (1, 1, 1, 0.7))
     if strength <= 2:
         crack(ctx, C + 22, C - 20, [(-5, 6), (2, 5), (-6, 4), (1, 5)])
         crack(ctx, C + 17, C - 12, [(6, 2)], width=1.2)
@@ -882,14 +873,7 @@ def mouse_marker():
     ctx.set_line_width(1.6)
     ctx.set_source_rgba(1, 1, 1, 0.9)
     ctx.stroke()
-    ctx.save()
-    ctx.translate(C - 14, C - 18)
-    ctx.rotate(-0.7)
-    ctx.scale(9, 4)
-    ctx.arc(0, 0, 1, 0, 2 * math.pi)
-    ctx.restore()
-    ctx.set_source_rgba(1, 1, 1, 0.8)
-    ctx.fill()
+    fill_ellipse(ctx, (C - 14, C - 18), -0.7, (9, 4), (1, 1, 1, 0.8))
     # the mouse at the lower right
     mx, my = C + 19, C + 18
     grey = ((235, 235, 240), (170, 170, 182), (80, 80, 96))
@@ -947,14 +931,7 @@ def grease_layer(code):
         glossy(p, (lambda x, y, r: lambda c: circle_path(c, x, y, r))(x, y, r), *col, r, x, y, shadow=False, rim=0.8,
                specular=False)
     for (x, y) in [(C - 22, C - 22), (C + 18, C - 26)]:
-        ctx.save()
-        ctx.translate(x, y)
-        ctx.rotate(-0.6)
-        ctx.scale(6, 2.5)
-        ctx.arc(0, 0, 1, 0, 2 * math.pi)
-        ctx.restore()
-        ctx.set_source_rgba(1, 1, 1, 0.7)
-        ctx.fill()
+        fill_ellipse(ctx, (x, y), -0.6, (6, 2.5), (1, 1, 1, 0.7))
     return p
 
 
