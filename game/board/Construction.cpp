@@ -329,13 +329,7 @@ void GameScene::buildCell(int i, const LevelCell& record) {
 
     for (const int layer : {r1, r2}) {
         if (layer != tile::kMouse) continue;
-        pe::Sprite* mouse = pe::Sprite::create(coinPicture(tile::kMouse));
-        if (!mouse) mouse = pe::Sprite::create();  // missing picture (logged): the mouse still counts
-        mouse->setPosition(float(cellSize / 2), float(cellSize / 2));
-        mouse->setVisible(true);
-        mouse->setName("complete");
-        mouse->setTag(tile::kMouse);
-        piece->addChild(mouse);
+        addMouse(piece);
         levelFeatures[MouseMarkers] = 1;
     }
 

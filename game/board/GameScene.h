@@ -698,16 +698,54 @@ public:
     // Spreading (Spreading.cpp)
     // ============================================================================================
 
+    /// Spreading tries the four directions in the order of one row of this table, drawn at random.
+    enum class Direction { Up, Down, Left, Right };
+    static constexpr std::array<std::array<Direction, 4>, 4> kSpreadDirections{{
+        {Direction::Up, Direction::Down, Direction::Left, Direction::Right},
+        {Direction::Down, Direction::Left, Direction::Right, Direction::Up},
+        {Direction::Left, Direction::Right, Direction::Up, Direction::Down},
+        {Direction::Right, Direction::Up, Direction::Down, Direction::Left},
+    }};
+    /// The neighbour of `cell` in `direction`, or -1 off the board.
+    int neighbourIn(int cell, Direction direction) const;
+
+    /// The devil step: one green devil, drawn at random, turns a neighbouring piece into a devil;
+    /// the first devil goal's counter then drops by one.
     void procforGreenDevil();
-    void resetState_OnOff();
-    void initState_OnOff();
+    /// Turns `coin` (on `cell`) into a green devil; false when it cannot be taken.
+    bool procforGreenDevil_1(GameCoin* coin, int cell);
+    /// The grease step: one grease spreads to a neighbouring cell, with its own strength.
     void procforGrease();
+    /// Lays grease of `code` over `coin` on `cell`; false when it cannot be laid there.
+    bool procforGrease_1(GameCoin* coin, int cell, int code);
+    /// The roaster step: an open roaster not opened this turn closes (tag 1 = opened this turn).
+    void resetState_OnOff();
+    /// Clears every roaster's tag; at the start of every swap.
+    void initState_OnOff();
+
+    /// The mouse step: an escape at the top (false), else every mouse climbs one row (true).
     bool workforBubbleTarArry();
+    /// One to four new mice on plain pieces of the bottom row.
     void createBubbleTarArry();
+    /// The escape of the mouse piece `coin`: the warning mark, then it shrinks away upward.
+    void callFailofBubbleTar(GameCoin* coin);
+    /// End of an escape: the piece is cleared and the out-of-moves dialog opens.
+    void mouseMoveDone(GameCoin* coin);
+    /// The monkey step: a monkey on a top cell ends the moves (false), else monkeys climb (true).
     bool workforMonkeyTarArry();
+    /// One or two new monkeys in the bottom row, none while one is on the board.
     void createMonkeyTarArry();
+    /// The climb of the mice that pieces carried from the start (no escape, no new mice).
     void workforBubbleCreamTarArry();
+    /// The climber on `lower` changes places with the piece on `upper` and moves up.
+    void transBubbleCoins(int lower, int upper, int unused);
+    /// The piece above a climber lets it pass: plain, special or cream, resting, not covered.
+    bool letsMousePass(int cell) const;
+    /// Gives `piece` a mouse marker centred on it.
+    void addMouse(GameCoin* piece);
+    /// The mouse goal credit: a mouse flies from `cell` to its counter while that goal is open.
     void workBubbleTartoTar(int cell);
+    /// Every piece of the current run carries a mouse.
     bool isThereAllBubbleSelet() const;
 
     bool greenDevilDone = false;
