@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,11 +17,14 @@
 namespace pebbleton::sim {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Child {
     pid_t pid = -1;
     int fd = -1;
     int index = 0;
     std::string output;
+    Clock::time_point deadline;
 };
 
 /// In the child: play, write the record if asked, send the result line, leave at once (the
@@ -28,6 +32,7 @@ struct Child {
 [[noreturn]] void playInChild(const BatchOptions& options, int index, int fd) {
     BotRunOptions run = options.run;
     run.seed = options.run.seed + static_cast<unsigned>(index);
+    if (options.beforeRun) options.beforeRun(run.seed);
     const BotRunResult result = playLevelOnce(run);
     if (!options.recordFolder.empty() &&
         (!options.recordFailuresOnly || result.outcome != BotRunResult::Outcome::Won)) {
@@ -58,6 +63,17 @@ void warmContentCaches(const BotRunOptions& run) {
     options.verbose = run.verbose;
     std::string ignored;  // a level that cannot open fails again, and is reported, in its runs
     if (std::unique_ptr<SimSession> session = SimSession::open(options, ignored)) session->settle(5.0);
+}
+
+BotRunResult timedOut(const BatchOptions& options, const Child& child) {
+    BotRunResult result;
+    result.level = options.run.level;
+    result.seed = options.run.seed + static_cast<unsigned>(child.index);
+    result.outcome = BotRunResult::Outcome::TimedOut;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", options.wallSeconds);
+    result.detail = std::string("no end within ") + seconds + " real seconds; the run's process was stopped";
+    return result;
 }
 
 BotRunResult resultOf(const BatchOptions& options, const Child& child, int status) {
@@ -129,13 +145,20 @@ bool runBatch(const BatchOptions& options, const std::function<void(int, const B
                 playInChild(options, next, fds[1]);
             }
             ::close(fds[1]);
-            running.push_back(Child{pid, fds[0], next, {}});
+            const auto limit = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(std::max(0.001, options.wallSeconds)));
+            running.push_back(Child{pid, fds[0], next, {}, Clock::now() + limit});
             ++next;
         }
 
         std::vector<pollfd> polls;
-        for (const Child& child : running) polls.push_back(pollfd{child.fd, POLLIN, 0});
-        if (::poll(polls.data(), polls.size(), -1) < 0) {
+        Clock::time_point soonest = Clock::time_point::max();
+        for (const Child& child : running) {
+            polls.push_back(pollfd{child.fd, POLLIN, 0});
+            soonest = std::min(soonest, child.deadline);
+        }
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(soonest - Clock::now()).count();
+        if (::poll(polls.data(), polls.size(), static_cast<int>(std::clamp<long long>(wait, 0, 60'000))) < 0) {
             if (errno == EINTR) continue;
             return abandon(std::string("cannot wait for the runs: ") + std::strerror(errno));
         }
@@ -154,6 +177,19 @@ bool runBatch(const BatchOptions& options, const std::function<void(int, const B
             while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
             }
             finished.emplace(child.index, resultOf(options, child, status));
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
+            ++done;
+            if (onProgress) onProgress(done, options.runs);
+        }
+        const Clock::time_point now = Clock::now();
+        for (std::size_t k = running.size(); k-- > 0;) {
+            Child& child = running[k];
+            if (child.deadline > now) continue;
+            ::kill(child.pid, SIGKILL);
+            ::close(child.fd);
+            while (::waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            finished.emplace(child.index, timedOut(options, child));
             running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
             ++done;
             if (onProgress) onProgress(done, options.runs);

@@ -2,7 +2,8 @@
 // Many bot runs of one level, each in a process of its own: run i plays with seed S + i, at most
 // J processes at a time. Results come back through pipes as JSON lines and are handed over in
 // run order, so the output does not depend on J or on which process finishes first. A process
-// that dies (a crash, a signal) is a failed run naming the signal.
+// that dies (a crash, a signal) is a failed run naming the signal; one that takes longer than
+// its real-time limit is stopped and reported as timed out.
 //
 // Before the first process starts, the parent opens the level once and closes it again, so that
 // the content caches (decoded pictures, parsed layouts and animations, rendered label text) are
@@ -26,6 +27,12 @@ struct BatchOptions {
     bool recordFailuresOnly = false;
     /// Fill the content caches in the parent first (see above).
     bool warmCaches = true;
+    /// Real seconds a run may take before its process is stopped and the run reported as timed
+    /// out (a run caught in a loop inside one frame never comes back to the stuck check).
+    double wallSeconds = 60.0;
+    /// Called in the run's process just before the run plays, with its seed (tests use it to
+    /// make a run crash or hang on purpose).
+    std::function<void(unsigned seed)> beforeRun;
 };
 
 /// Runs the batch; `onResult(index, result)` is called in run order as results arrive.

@@ -24,6 +24,7 @@ constexpr int kMostSwaps = 5000;
 constexpr std::pair<Outcome, const char*> kOutcomeNames[] = {
     {Outcome::Won, "won"}, {Outcome::Lost, "lost"}, {Outcome::Stuck, "stuck"},
     {Outcome::Broken, "broken"}, {Outcome::Failed, "failed"}, {Outcome::Stopped, "stopped"},
+    {Outcome::TimedOut, "timedOut"},
 };
 
 template <class T>
@@ -50,6 +51,11 @@ std::string BotRunResult::toJsonLine() const {
     line.AddMember("stars", stars, allocator);
     line.AddMember("time", std::round(static_cast<double>(frames) / 60.0 * 1000.0) / 1000.0, allocator);
     line.AddMember("frames", static_cast<int64_t>(frames), allocator);
+    if (goalsMetOnMove >= 0) {
+        line.AddMember("goalsMetOnMove", goalsMetOnMove, allocator);
+    } else {
+        line.AddMember("goalsMetOnMove", pe::JsonValue(rapidjson::kNullType), allocator);
+    }
     if (outcome == Outcome::Stuck) line.AddMember("stuckAfterMove", stuckAfterMove, allocator);
     if (!detail.empty()) line.AddMember("detail", pe::JsonValue(detail.c_str(), allocator), allocator);
     return toJsonText(line);
@@ -77,6 +83,7 @@ bool BotRunResult::fromJsonLine(const std::string& text, BotRunResult& result) {
     result.frames = line.HasMember("frames") && line["frames"].IsInt64() ? line["frames"].GetInt64() : 0;
     result.virtualSeconds = static_cast<double>(result.frames) / 60.0;
     result.stuckAfterMove = pe::jsonInt(line, "stuckAfterMove").value_or(0);
+    result.goalsMetOnMove = pe::jsonInt(line, "goalsMetOnMove").value_or(-1);
     result.detail = pe::jsonString(line, "detail").value_or("");
     return true;
 }
@@ -90,6 +97,7 @@ BotRunResult playLevelOnce(const BotRunOptions& options) {
     sessionOptions.level = options.level;
     sessionOptions.levelsFile = options.levelsFile;
     sessionOptions.seed = options.seed;
+    sessionOptions.moves = options.moves;
     sessionOptions.devResolution = options.devResolution;
     sessionOptions.verbose = options.verbose;
     sessionOptions.offscreen = options.offscreen;
@@ -106,7 +114,12 @@ BotRunResult playLevelOnce(const BotRunOptions& options) {
     int movesBefore = 0;
     int lowestMoves = 0;
     const auto watchMoves = [&] {
-        if (const GameScene* game = session->game()) lowestMoves = std::min(lowestMoves, game->getMoveCNT());
+        const GameScene* game = session->game();
+        if (!game) return;
+        lowestMoves = std::min(lowestMoves, game->getMoveCNT());
+        // The move under way is counted once it has taken a move off the counter.
+        if (result.goalsMetOnMove < 0 && game->goalsComplete)
+            result.goalsMetOnMove = result.movesUsed + (lowestMoves < movesBefore ? 1 : 0);
     };
     const auto finish = [&](Outcome outcome, std::string detail = {}) {
         result.outcome = outcome;
@@ -181,6 +194,7 @@ std::string scenarioOfRun(const BotRunOptions& options, const BotRunResult& resu
     scenario.AddMember("level", options.level, allocator);
     if (!options.levelsFile.empty()) scenario.AddMember("levels", pe::JsonValue(options.levelsFile.c_str(), allocator), allocator);
     scenario.AddMember("seed", options.seed, allocator);
+    if (options.moves > 0) scenario.AddMember("moves", options.moves, allocator);
     scenario.AddMember("devResolution", options.devResolution, allocator);
     pe::JsonValue steps(rapidjson::kArrayType);
     const auto settle = [&] {

@@ -17,6 +17,8 @@ namespace pebbleton::sim {
 struct BotRunOptions {
     int level = 1;
     unsigned seed = 1;
+    /// The level's move count in place of its file's (0: the file's).
+    int moves = 0;
     /// A level file in place of the shipped ones (full path), or empty.
     std::string levelsFile;
     int devResolution = 1280;
@@ -33,13 +35,17 @@ struct BotRunOptions {
 };
 
 struct BotRunResult {
-    /// Stopped: the run reached stopAfterMoves.
-    enum class Outcome { Won, Lost, Stuck, Broken, Failed, Stopped };
+    /// Stopped: the run reached stopAfterMoves. TimedOut: a batch stopped the run when it had
+    /// not ended within its real-time limit (a loop inside one frame, say).
+    enum class Outcome { Won, Lost, Stuck, Broken, Failed, Stopped, TimedOut };
 
     int level = 0;
     unsigned seed = 0;
     Outcome outcome = Outcome::Failed;
     int movesUsed = 0;   // swaps that counted as moves
+    /// The counted move during whose play the goals were met (1 for the first move; 0 when the
+    /// board met them before any move), or -1 when they never were.
+    int goalsMetOnMove = -1;
     int score = 0;
     int stars = 0;       // stored for the level when won, else 0
     double virtualSeconds = 0.0;
@@ -54,7 +60,8 @@ struct BotRunResult {
     std::string endSnapshot;
 
     static const char* nameOf(Outcome outcome);
-    /// {"level", "seed", "outcome", "moves", "score", "stars", "time", ["stuckAfterMove"], ["detail"]}
+    /// {"level", "seed", "outcome", "moves", "score", "stars", "time", "frames", "goalsMetOnMove"
+    /// (null when not met), ["stuckAfterMove"], ["detail"]}
     std::string toJsonLine() const;
     /// The result back from its JSON line (between processes); false when it is not one.
     static bool fromJsonLine(const std::string& line, BotRunResult& result);
@@ -63,7 +70,7 @@ struct BotRunResult {
 /// Plays the level once.
 BotRunResult playLevelOnce(const BotRunOptions& options);
 
-/// The scenario that replays `result`: the run's level, seed, level file and screen class, a
+/// The scenario that replays `result`: the run's level, seed, move count, level file and screen class, a
 /// settle of the stuck limit, then each swap followed by such a settle, and a dump "end".
 std::string scenarioOfRun(const BotRunOptions& options, const BotRunResult& result);
 

@@ -12,6 +12,7 @@
 #include "engine/base/FileUtils.h"
 #include "game/level/LevelManager.h"
 #include "hosts/sim/BatchPlay.h"
+#include "hosts/sim/Scenario.h"
 #include "hosts/sim/Subcommands.h"
 
 namespace pebbleton::sim {
@@ -24,14 +25,22 @@ through the touch handlers (touch a piece, move into its neighbour, let go), cho
 moves the game counts as possible: special pieces first, then runs of a colour a goal still
 needs, then lower rows. It never buys moves: a run ends won (the success dialog) or lost (the
 out-of-moves dialog). A run that does not come back to rest within 120 virtual seconds after a
-move is stuck. Run i plays with seed S + i in a process of its own; the output is the same for
-the same command, whatever the number of jobs.
+move is stuck; one that takes more than 60 real seconds is stopped and reported as timed out.
+Run i plays with seed S + i in a process of its own; the output is the same for the same
+command, whatever the number of jobs.
+
+Each JSON line names the move on which the run met the level's goals ("goalsMetOnMove", null
+when it never did). With --moves M every run has M moves; the win rate for a budget of M' <= M
+moves is then about the share of runs whose goals were met on move M' or earlier (the runs are
+the same up to there but for the moves-left display).
 
 options:
   --level N            the level to play (required)
   --runs K             how many runs (default 10)
   --jobs J             runs played at the same time (default: the number of processors)
-  --seed S             seed of the first run (default 1)
+  --seed S             seed of the first run (default 1); the last run's seed S + K - 1 must
+                       not pass 4294967295
+  --moves M            play the level with M moves (1 to 999) instead of its file's count
   --json               one JSON line per run, then one summary line
   --record DIR         write each run as a scenario file DIR/level-N-seed-S.json that
                        'pebbleton-sim scenario' replays exactly
@@ -39,12 +48,13 @@ options:
   --levels FILE        a level file in place of the shipped ones (level N is its element
                        (N - 1) mod 100)
   --stuck-seconds T    the stuck limit in virtual seconds (default 120)
+  --wall-seconds T     the real-time limit of one run in seconds (default 60)
   --assets DIR         read the content from DIR
   --verbose            pass the game's informational log lines to stderr
 )";
 
 struct Tally {
-    int runs = 0, won = 0, lost = 0, stuck = 0, broken = 0, failed = 0;
+    int runs = 0, won = 0, lost = 0, stuck = 0, broken = 0, failed = 0, timedOut = 0;
     long long movesAll = 0, movesWon = 0, scoreAll = 0, scoreWon = 0, frames = 0;
     int stars[4] = {0, 0, 0, 0};
     std::vector<BotRunResult> troubled;  // stuck, broken and failed runs
@@ -66,6 +76,7 @@ struct Tally {
             case BotRunResult::Outcome::Stuck: ++stuck; break;
             case BotRunResult::Outcome::Broken: ++broken; break;
             case BotRunResult::Outcome::Failed: ++failed; break;
+            case BotRunResult::Outcome::TimedOut: ++timedOut; break;
         }
         troubled.push_back(r);
     }
@@ -84,7 +95,9 @@ void printSummary(const Tally& t, int level, unsigned firstSeed) {
     const Proportion rate = Proportion::of(t.won, t.runs);
     std::printf("level %d: %d run%s, seeds %u to %u\n", level, t.runs, t.runs == 1 ? "" : "s", firstSeed,
                 firstSeed + unsigned(std::max(0, t.runs - 1)));
-    std::printf("  won %d, lost %d, stuck %d, broken %d, failed %d\n", t.won, t.lost, t.stuck, t.broken, t.failed);
+    std::printf("  won %d, lost %d, stuck %d, broken %d, failed %d", t.won, t.lost, t.stuck, t.broken, t.failed);
+    if (t.timedOut > 0) std::printf(", timed out %d", t.timedOut);
+    std::printf("\n");
     std::printf("  win rate %.1f%% (95%% interval %.1f%% to %.1f%%)\n", 100 * rate.rate, 100 * rate.low, 100 * rate.high);
     std::printf("  moves used: %.1f a run, %.1f a won run\n", mean(t.movesAll, t.runs), mean(t.movesWon, t.won));
     std::printf("  score: %.0f a run, %.0f a won run\n", mean(t.scoreAll, t.runs), mean(t.scoreWon, t.won));
@@ -94,15 +107,18 @@ void printSummary(const Tally& t, int level, unsigned firstSeed) {
     for (const BotRunResult& r : t.troubled) std::printf("  %s\n", describeTrouble(r).c_str());
 }
 
-void printJsonSummary(const Tally& t, int level, unsigned firstSeed) {
+void printJsonSummary(const Tally& t, int level, unsigned firstSeed, int moves) {
     const Proportion rate = Proportion::of(t.won, t.runs);
     std::printf("{\"summary\":{\"level\":%d,\"runs\":%d,\"firstSeed\":%u,\"won\":%d,\"lost\":%d,\"stuck\":%d,"
                 "\"broken\":%d,\"failed\":%d,\"winRate\":%.4f,\"interval95\":[%.4f,%.4f],\"movesPerRun\":%.2f,"
                 "\"movesPerWin\":%.2f,\"scorePerRun\":%.1f,\"scorePerWin\":%.1f,\"stars\":[%d,%d,%d],"
-                "\"secondsPerRun\":%.2f}}\n",
+                "\"secondsPerRun\":%.2f",
                 level, t.runs, firstSeed, t.won, t.lost, t.stuck, t.broken, t.failed, rate.rate, rate.low, rate.high,
                 mean(t.movesAll, t.runs), mean(t.movesWon, t.won), mean(t.scoreAll, t.runs), mean(t.scoreWon, t.won),
                 t.stars[1], t.stars[2], t.stars[3], mean(t.frames, t.runs) / 60.0);
+    if (t.timedOut > 0) std::printf(",\"timedOut\":%d", t.timedOut);
+    if (moves > 0) std::printf(",\"moveBudget\":%d", moves);
+    std::printf("}}\n");
 }
 
 /// "[#######.............]  37/100" on one line of a terminal.
@@ -136,6 +152,10 @@ int runPlay(ArgCursor& args) {
             options.jobs = int(args.integerOf(arg, 1, 1024));
         } else if (arg == "--seed") {
             options.run.seed = unsigned(args.integerOf(arg, 0, 4294967295L));
+        } else if (arg == "--moves") {
+            options.run.moves = int(args.integerOf(arg, 1, Scenario::kMostMoves));
+        } else if (arg == "--wall-seconds") {
+            options.wallSeconds = double(args.integerOf(arg, 1, 86400));
         } else if (arg == "--json") {
             json = true;
         } else if (arg == "--record") {
@@ -159,6 +179,13 @@ int runPlay(ArgCursor& args) {
         }
     }
     if (!levelGiven) throw UsageError("--level N is required");
+    // Run i plays seed S + i: the seeds must not wrap past the generator's largest seed.
+    constexpr unsigned long long kLargestSeed = 4294967295ULL;
+    if (options.run.seed + static_cast<unsigned long long>(options.runs) - 1 > kLargestSeed)
+        throw UsageError("--seed " + std::to_string(options.run.seed) + " with --runs " + std::to_string(options.runs) +
+                         ": the last run's seed would be " +
+                         std::to_string(options.run.seed + static_cast<unsigned long long>(options.runs) - 1) +
+                         ", past the largest seed 4294967295");
     if (options.recordFailuresOnly && options.recordFolder.empty())
         throw UsageError("--record-failures needs --record DIR");
     if (!options.recordFolder.empty()) {
@@ -192,7 +219,7 @@ int runPlay(ArgCursor& args) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (json) {
-        printJsonSummary(tally, options.run.level, options.run.seed);
+        printJsonSummary(tally, options.run.level, options.run.seed, options.run.moves);
     } else {
         printSummary(tally, options.run.level, options.run.seed);
     }
@@ -202,7 +229,7 @@ int runPlay(ArgCursor& args) {
                  tally.runs, tally.runs == 1 ? "" : "s", seconds, options.jobs, options.jobs == 1 ? "" : "es",
                  seconds > 0 ? tally.runs / seconds : 0.0, seconds > 0 ? tally.frames / 60.0 / seconds : 0.0);
     for (const BotRunResult& r : tally.troubled) std::fprintf(stderr, "pebbleton-sim play: %s\n", describeTrouble(r).c_str());
-    return tally.stuck + tally.broken + tally.failed > 0 ? 1 : 0;
+    return tally.stuck + tally.broken + tally.failed + tally.timedOut > 0 ? 1 : 0;
 }
 
 }  // namespace pebbleton::sim

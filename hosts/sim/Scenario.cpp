@@ -33,7 +33,7 @@ constexpr StepName kStepNames[] = {
     {Kind::Drag, "drag"},     {Kind::Key, "key"},   {Kind::Press, "press"}, {Kind::Dump, "dump"},
 };
 constexpr const char* kStepList = "settle, wait, swap, touch, drag, key, press, dump";
-constexpr const char* kMemberList = "level, levels, seed, devResolution, profile, host, steps";
+constexpr const char* kMemberList = "level, levels, seed, moves, devResolution, profile, host, steps";
 
 std::string formatPoint(pe::Vec2 p) {
     std::ostringstream out;
@@ -166,7 +166,7 @@ std::optional<Scenario> Scenario::parse(std::string_view text, const std::string
     }
     for (const auto& member : root.GetObject()) {
         const std::string key = member.name.GetString();
-        if (key != "level" && key != "levels" && key != "seed" && key != "devResolution" && key != "profile" &&
+        if (key != "level" && key != "levels" && key != "seed" && key != "moves" && key != "devResolution" && key != "profile" &&
             key != "host" && key != "steps") {
             error = "unknown member '" + key + "' (" + kMemberList + ")";
             return std::nullopt;
@@ -206,6 +206,13 @@ std::optional<Scenario> Scenario::parse(std::string_view text, const std::string
             return std::nullopt;
         }
         scenario.options.seed = seed->value.GetUint();
+    }
+    if (const auto moves = root.FindMember("moves"); moves != root.MemberEnd()) {
+        if (!moves->value.IsInt() || moves->value.GetInt() < 1 || moves->value.GetInt() > kMostMoves) {
+            error = "moves: a whole number from 1 to " + std::to_string(kMostMoves) + " expected";
+            return std::nullopt;
+        }
+        scenario.options.moves = moves->value.GetInt();
     }
     if (const auto screen = root.FindMember("devResolution"); screen != root.MemberEnd()) {
         if (!screen->value.IsInt() || (screen->value.GetInt() != 1280 && screen->value.GetInt() != 2160)) {

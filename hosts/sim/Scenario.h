@@ -39,6 +39,9 @@ struct ScenarioStep {
 };
 
 struct Scenario {
+    /// The largest move count a scenario (or a play) may give a level in place of its file's.
+    static constexpr int kMostMoves = 999;
+
     SessionOptions options;
     std::vector<ScenarioStep> steps;
 

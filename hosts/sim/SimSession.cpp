@@ -99,6 +99,7 @@ bool SimSession::start(std::string& error) {
     runFrames(1);
     if (!LevelManager::getInstance()->setCurrentLevel(options_.level))
         return fail("level " + std::to_string(options_.level) + " cannot be read");
+    if (options_.moves > 0) LevelManager::getInstance()->currentLevel->moveCount = options_.moves;
     pe::Scene* scene = GameScene::createScene();
     if (!scene) return fail("the game scene of level " + std::to_string(options_.level) + " cannot be set up");
     director.pushScene(pe::TransitionFade::create(kLevelFadeSeconds, scene));

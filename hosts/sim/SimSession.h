@@ -39,6 +39,8 @@ struct SessionOptions {
     /// A level file used in place of the shipped ones (its full path); empty: the shipped files.
     std::string levelsFile;
     unsigned seed = 1;
+    /// The level's move count in place of its file's (0: the file's).
+    int moves = 0;
     /// The screen class: 1280, or 2160 for a tall screen (a frame higher than 2000 pixels).
     int devResolution = 1280;
     /// Settings-store values set on the fresh store before start.

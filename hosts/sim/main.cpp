@@ -19,7 +19,7 @@ struct Subcommand {
 constexpr std::array<Subcommand, 5> kSubcommands{{
     {"scenario", "FILE.json [--assets DIR]", "run a scripted scenario, print its snapshots as JSON",
      pebbleton::sim::runScenario},
-    {"play", "--level N [--runs K] [--jobs J] [--seed S] [--json] [--record DIR [--record-failures]]",
+    {"play", "--level N [--runs K] [--jobs J] [--seed S] [--moves M] [--json] [--record DIR [--record-failures]]",
      "let the bot play a level, print a summary", pebbleton::sim::runPlay},
     {"lint", "[FILES]", "check level files, print every problem", pebbleton::sim::runLint},
     {"preview", "--level N --out FILE.png [--after-moves K]", "render a level's board to a PNG",

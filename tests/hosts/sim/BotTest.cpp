@@ -3,6 +3,9 @@
 // plays the same game, a run's record replays it exactly, a run that cannot come to rest is
 // stuck, and batches in separate processes hand their results over in run order.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <set>
@@ -211,6 +214,48 @@ TEST(BotRunTest, ARunsRecordReplaysItExactly) {
     EXPECT_EQ(pebbleton::sim::toJsonText(replay["snapshots"][0]), run.endSnapshot);
 }
 
+TEST(BotRunTest, AMoveBudgetReplacesTheLevelsMovesAndTheRecordKeepsIt) {
+    BotRunOptions options;
+    options.level = 1;
+    options.seed = 5;
+    options.moves = 2;  // far too few for level 1's goals
+    options.snapshotAtEnd = true;
+    const BotRunResult run = pebbleton::sim::playLevelOnce(options);
+    EXPECT_EQ(run.outcome, BotRunResult::Outcome::Lost) << run.detail;
+    EXPECT_EQ(run.movesUsed, 2);
+    EXPECT_EQ(run.goalsMetOnMove, -1);
+    EXPECT_NE(run.toJsonLine().find(R"("goalsMetOnMove":null)"), std::string::npos) << run.toJsonLine();
+
+    std::string error;
+    std::optional<pebbleton::sim::Scenario> scenario =
+        pebbleton::sim::Scenario::parse(pebbleton::sim::scenarioOfRun(options, run), ".", error);
+    ASSERT_TRUE(scenario) << error;
+    EXPECT_EQ(scenario->options.moves, 2);
+    pe::JsonDocument replay;
+    ASSERT_TRUE(pebbleton::sim::ScenarioRunner::run(*scenario, replay, error)) << error;
+    EXPECT_EQ(pebbleton::sim::toJsonText(replay["snapshots"][0]), run.endSnapshot);
+}
+
+TEST(BotRunTest, AWonRunNamesTheMoveThatMetTheGoals) {
+    BotRunOptions options;
+    options.level = 2;
+    options.seed = 11;
+    const BotRunResult run = pebbleton::sim::playLevelOnce(options);
+    ASSERT_EQ(run.outcome, BotRunResult::Outcome::Won) << run.detail;
+    EXPECT_GE(run.goalsMetOnMove, 1);
+    EXPECT_LE(run.goalsMetOnMove, run.movesUsed);
+    // With the budget cut to that move the same run still wins on it.
+    options.moves = run.goalsMetOnMove;
+    const BotRunResult tight = pebbleton::sim::playLevelOnce(options);
+    EXPECT_EQ(tight.outcome, BotRunResult::Outcome::Won) << tight.detail;
+    EXPECT_EQ(tight.goalsMetOnMove, run.goalsMetOnMove);
+    // One move fewer and it is lost.
+    options.moves = run.goalsMetOnMove - 1;
+    if (options.moves > 0) {
+        EXPECT_EQ(pebbleton::sim::playLevelOnce(options).outcome, BotRunResult::Outcome::Lost);
+    }
+}
+
 TEST(BotRunTest, ARunThatDoesNotComeToRestIsStuck) {
     BotRunOptions options;
     options.level = 1;
@@ -241,6 +286,7 @@ TEST(BotRunTest, ResultsTravelAsJsonLines) {
     result.score = 3456;
     result.frames = 7200;
     result.stuckAfterMove = 12;
+    result.goalsMetOnMove = 9;
     result.detail = "no rest";
     BotRunResult back;
     ASSERT_TRUE(BotRunResult::fromJsonLine(result.toJsonLine(), back));
@@ -279,6 +325,36 @@ TEST(BatchPlayTest, ResultsComeInRunOrderWhateverTheJobs) {
     second.level = 3;
     second.seed = 21;
     EXPECT_EQ(pebbleton::sim::playLevelOnce(second).toJsonLine(), alone[1]);
+}
+
+TEST(BatchPlayTest, ACrashingOrHangingRunCostsOnlyItself) {
+    pebbleton::sim::BatchOptions options;
+    options.run.level = 2;
+    options.run.seed = 30;
+    options.runs = 4;
+    options.jobs = 2;
+    options.wallSeconds = 1.0;
+    options.beforeRun = [](unsigned seed) {
+        if (seed == 31) std::abort();
+        if (seed == 32) {
+            for (;;) ::pause();  // a run that never comes back
+        }
+    };
+    std::vector<BotRunResult> results;
+    std::string error;
+    ASSERT_TRUE(pebbleton::sim::runBatch(options, [&](int, const BotRunResult& r) { results.push_back(r); }, error))
+        << error;
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[1].outcome, BotRunResult::Outcome::Failed);
+    EXPECT_EQ(results[1].seed, 31u);
+    EXPECT_NE(results[1].detail.find("signal 6"), std::string::npos) << results[1].detail;
+    EXPECT_EQ(results[2].outcome, BotRunResult::Outcome::TimedOut);
+    EXPECT_EQ(results[2].seed, 32u);
+    EXPECT_NE(results[2].toJsonLine().find(R"("outcome":"timedOut")"), std::string::npos);
+    for (const std::size_t k : {0u, 3u}) {
+        EXPECT_TRUE(results[k].outcome == BotRunResult::Outcome::Won || results[k].outcome == BotRunResult::Outcome::Lost)
+            << results[k].toJsonLine();
+    }
 }
 
 TEST(BatchPlayTest, RecordsGoIntoTheFolder) {

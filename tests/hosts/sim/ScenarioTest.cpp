@@ -55,7 +55,7 @@ TEST(ScenarioParseTest, ReadsEveryMember) {
     folder.write("more-levels.json", "[]");
     std::string error;
     const std::optional<Scenario> scenario = Scenario::parse(R"({
-        "level": 12, "levels": "more-levels.json", "seed": 4000000000, "devResolution": 2160,
+        "level": 12, "levels": "more-levels.json", "seed": 4000000000, "moves": 40, "devResolution": 2160,
         "profile": {"gold": 10, "rateok": true, "time_rate": "AQIDBAUGBwg="},
         "host": {"hasRewardVideoAds": false},
         "steps": [{"settle": 30}, {"wait": 0.5}, {"swap": [10, 11]}, {"touch": [360, 640]},
@@ -66,6 +66,7 @@ TEST(ScenarioParseTest, ReadsEveryMember) {
     EXPECT_EQ(scenario->options.level, 12);
     EXPECT_EQ(scenario->options.levelsFile, folder.path() + "/more-levels.json");
     EXPECT_EQ(scenario->options.seed, 4000000000u);
+    EXPECT_EQ(scenario->options.moves, 40);
     EXPECT_EQ(scenario->options.devResolution, 2160);
     EXPECT_EQ(scenario->options.profile.at("gold"), pe::SettingsValue(10));
     EXPECT_EQ(scenario->options.profile.at("rateok"), pe::SettingsValue(true));
@@ -111,6 +112,7 @@ TEST(ScenarioParseTest, RefusesWhatCannotBeUsedAndSaysWhere) {
         {R"({"level": 1, "levels": "no-such-file.json", "steps": []})", "levels: 'no-such-file.json' ("},
         {R"({"level": 1, "levels": 7, "steps": []})", "levels: the path of a level file expected"},
         {R"({"level": 1, "seed": -1, "steps": []})", "seed: a whole number from 0 to 4294967295 expected"},
+        {R"({"level": 1, "moves": 0, "steps": []})", "moves: a whole number from 1 to 999 expected"},
         {R"({"level": 1, "devResolution": 1000, "steps": []})", "devResolution: 1280 or 2160"},
         {R"({"level": 1, "profile": [], "steps": []})", "profile: an object of settings keys and values expected"},
         {R"({"level": 1, "profile": {"gold": 1.5}, "steps": []})", "profile.gold: a whole number, true or false"},
