@@ -276,6 +276,48 @@ private:
         return false;
     }
 
+    /// The animated once-per-move steps in the order the blocker pass meets them.
+    enum class ClimbingStep { Belts, Mice, Monkeys, MouseMarkers };
+    bool climbingStepApplies(ClimbingStep step) const {
+        const auto goalOf = [&](int kind) {
+            for (int k = 0; k < level_.goalCount; ++k)
+                if (level_.goals[std::size_t(k)].kind == kind) return true;
+            return false;
+        };
+        switch (step) {
+            case ClimbingStep::Belts: return layersWith([](int code) { return inRange(code, 1146, 1156); }) > 0;
+            case ClimbingStep::Mice: return goalOf(1614);
+            case ClimbingStep::Monkeys: return goalOf(1702);
+            case ClimbingStep::MouseMarkers: return layersWith([](int code) { return code == 1614; }) > 0;
+        }
+        return false;
+    }
+    /// The steps alternate within a pass: the first that applies runs, the next only resets the
+    /// pass, the third runs. With an even number applying, the second and fourth never run;
+    /// with an odd number the next pass runs the ones skipped.
+    bool climbingStepRuns(ClimbingStep step) const {
+        int applying = 0, position = -1;
+        for (const ClimbingStep s : {ClimbingStep::Belts, ClimbingStep::Mice, ClimbingStep::Monkeys,
+                                     ClimbingStep::MouseMarkers}) {
+            if (!climbingStepApplies(s)) continue;
+            if (s == step) position = applying;
+            ++applying;
+        }
+        return position >= 0 && (applying % 2 == 1 || position % 2 == 0);
+    }
+    std::string whyNoneJoin(ClimbingStep step) const {
+        if (!climbingStepRuns(step)) {
+            return ", and none join: with belts, mice, monkeys and mouse markers the level runs only every other one of "
+                   "these steps, so this one never runs";
+        }
+        return ", and none join: the bottom row never holds a piece";
+    }
+    bool bottomRowHoldsPieces() const {
+        for (int column = 0; column < level_.width; ++column)
+            if (holdsPieces(level_.height - 1, column)) return true;
+        return false;
+    }
+
     /// Why `goal` cannot be met on this board, or nothing when it can.
     std::optional<std::string> whyUnmet(const LevelGoal& goal) const {
         const auto atMost = [&](int supply, const std::string& what) -> std::optional<std::string> {
@@ -338,8 +380,20 @@ private:
             case 1616:
             case 1617: return atMost(layersWith(isGrease) ? kUnlimited : 0, "grease (1615, 1616)");
             case 1915: return atMost(piecesWith(1911, 1913), "glass babies (1911-1913)");
-            case 1614:  // mice join the bottom row after every move
-            case 1702:  // so do monkeys
+            case 1614: {
+                // Mice join the bottom row after every move the mouse step runs; else only the
+                // mice the pieces carry from the start can be caught.
+                const int markers = layersWith([](int code) { return code == 1614; });
+                const bool joining = climbingStepRuns(ClimbingStep::Mice) && bottomRowHoldsPieces();
+                return atMost(joining ? kUnlimited : markers, "mice carried at the start (layer 1614)" +
+                                                                  whyNoneJoin(ClimbingStep::Mice));
+            }
+            case 1702: {
+                const int onBoard = piecesWith(1901, 1906);
+                const bool joining = climbingStepRuns(ClimbingStep::Monkeys) && bottomRowHoldsPieces();
+                return atMost(joining ? kUnlimited : onBoard, "monkeys on the board at the start (1901-1906)" +
+                                                                  whyNoneJoin(ClimbingStep::Monkeys));
+            }
             default: return std::nullopt;
         }
     }

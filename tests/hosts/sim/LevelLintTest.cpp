@@ -116,7 +116,28 @@ const LintCase kLintCases[] = {
      "the board has no cream 1502"},
     {"IceCakeGoal", [](LevelBuilder& l) { l.goals({1505, 0, 0, 0}, {2, 0, 0, 0}).layers(0, 1661, 1611).layers(10, 1664); },
      ""},
-    {"MiceAndMonkeysComeByThemselves", [](LevelBuilder& l) { l.goals({1614, 1702, 0, 0}, {9, 9, 0, 0}); }, ""},
+    {"MiceComeByThemselves", [](LevelBuilder& l) { l.goals({1614, 0, 0, 0}, {9, 0, 0, 0}); }, ""},
+    {"MonkeysComeByThemselves", [](LevelBuilder& l) { l.goals({1702, 0, 0, 0}, {9, 0, 0, 0}); }, ""},
+    {"MonkeysNeverComeBesideMice", [](LevelBuilder& l) { l.goals({1614, 1702, 0, 0}, {9, 9, 0, 0}); },
+     "goal 2 (kind 1702) can never be met: the board has no monkeys on the board at the start (1901-1906), and "
+     "none join: with belts, mice, monkeys and mouse markers the level runs only every other one"},
+    {"MarkersLetMiceAndMonkeysTakeTurns", [](LevelBuilder& l) { l.goals({1614, 1702, 0, 0}, {9, 9, 0, 0}).layers(12, 1614); },
+     ""},
+    {"MiceNeverComeOnABeltLevel", [](LevelBuilder& l) {
+         l.goals({1614, 0, 0, 0}, {3, 0, 0, 0});
+         for (int cell = 5; cell < 10; ++cell) l.layers(cell, 1146);
+     },
+     "goal 1 (kind 1614) can never be met: the board has no mice carried at the start (layer 1614), and none join"},
+    {"MiceOnABeltLevelComeOnlyAsMarkers", [](LevelBuilder& l) {
+         l.goals({1614, 1702, 0, 0}, {3, 9, 0, 0}).layers(12, 1614).layers(13, 1614);  // four steps apply
+         for (int cell = 5; cell < 10; ++cell) l.layers(cell, 1146);
+     },
+     "it asks for 3 but the board yields only 2 (mice carried at the start"},
+    {"MiceNeverJoinABottomRowOfHoles", [](LevelBuilder& l) {
+         l.goals({1614, 0, 0, 0}, {3, 0, 0, 0});
+         for (int cell = 20; cell < 25; ++cell) l.piece(cell, 0);
+     },
+     "none join: the bottom row never holds a piece"},
     {"StripesNeedALineOfFour", [](LevelBuilder& l) {
          l.goals({1706, 0, 0, 0}, {2, 0, 0, 0});
          for (const int cell : {2, 7, 10, 11, 13, 14, 17, 22}) l.piece(cell, 0);
