@@ -1,7 +1,7 @@
 # Runs a command and checks what it did, for the executables' smoke tests:
-#   cmake [-DEXIT=N] [-DOUTPUT=regex] [-DWRITES=file] -P ExpectRun.cmake -- PROGRAM ARGS...
+#   cmake [-DEXIT=N] [-DOUTPUT=regex] [-DWRITES=file] [-DABSENT=file] -P ExpectRun.cmake -- PROGRAM ARGS...
 # EXIT (default 0) is the exit status it must end with, OUTPUT a pattern its stdout + stderr
-# must contain, WRITES a file it must create (removed first).
+# must contain, WRITES a file it must create and ABSENT one it must not (both removed first).
 set(RUN)
 set(after_separator FALSE)
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -18,9 +18,9 @@ endif()
 if(NOT DEFINED EXIT)
   set(EXIT 0)
 endif()
-if(DEFINED WRITES)
-  file(REMOVE "${WRITES}")
-endif()
+foreach(file IN ITEMS ${WRITES} ${ABSENT})
+  file(REMOVE "${file}")
+endforeach()
 execute_process(COMMAND ${RUN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REPLACE ";" " " shown "${RUN}")
 if(NOT "${status}" STREQUAL "${EXIT}")
@@ -31,4 +31,7 @@ if(DEFINED OUTPUT AND NOT "${out}${err}" MATCHES "${OUTPUT}")
 endif()
 if(DEFINED WRITES AND NOT EXISTS "${WRITES}")
   message(FATAL_ERROR "'${shown}' did not write ${WRITES}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(DEFINED ABSENT AND EXISTS "${ABSENT}")
+  message(FATAL_ERROR "'${shown}' wrote ${ABSENT}\nstdout:\n${out}\nstderr:\n${err}")
 endif()

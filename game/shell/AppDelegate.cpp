@@ -6,6 +6,7 @@
 #include "engine/scene/Transition.h"
 #include "game/board/GameScene.h"
 #include "game/level/LevelManager.h"
+#include "game/screens/LevelMapScene.h"
 #include "game/services/HostBridge.h"
 #include "game/services/SoundManager.h"
 #include "game/shell/LogoScene.h"
@@ -50,10 +51,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
     SoundManager::readSettings();
     SoundManager::preloadSounds();
 
+    if (startLevel_ > 0) {
+        // A level asked for at start sits over the level map, as when the player opens it
+        // there: leaving it lands on the map. A start level that cannot be shown fails the start.
+        pe::Scene* map = LevelMapScene::createScene();
+        if (!map) return false;
+        director.runWithScene(map);
+        return openLevel(startLevel_);
+    }
     pe::Scene* logo = LogoScene::createScene();
     if (!logo) return false;
     director.runWithScene(logo);
-    if (startLevel_ > 0) openLevel(startLevel_);
     return true;
 }
 
@@ -69,7 +77,7 @@ void AppDelegate::applicationWillEnterForeground() {
 
 bool AppDelegate::openLevel(int n) {
     if (!LevelManager::getInstance()->setCurrentLevel(n)) {
-        pe::logAt(pe::LogLevel::Warning, "level %d cannot be opened; staying on the current screen", n);
+        pe::logAt(pe::LogLevel::Warning, "level %d cannot be opened", n);
         return false;
     }
     pe::Scene* scene = GameScene::createScene();

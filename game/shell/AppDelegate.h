@@ -1,6 +1,6 @@
 #pragma once
 // The application object: starts the game in the 720 x 1280 design space, records the screen
-// class, shows the logo screen, and pauses the frame loop and the music in the background.
+// class, shows the logo screen (or a level over the level map), and pauses the frame loop and the music in the background.
 #include <memory>
 
 #include "engine/app/Application.h"
@@ -12,7 +12,8 @@ public:
     /// Frame heights above this (in pixels) are the tall screen class.
     static constexpr float kTallFrameHeight = 2000.f;
 
-    /// `startLevel` > 0: open that level over the logo screen once it runs (for designers).
+    /// `startLevel` > 0: start on the level map with that level opening over it (for designers);
+    /// the start fails when the level cannot be shown.
     explicit AppDelegate(int startLevel = 0) : startLevel_(startLevel) {}
 
     /// The native start hook: creates the application object, destroying an earlier one.

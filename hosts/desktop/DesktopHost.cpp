@@ -148,6 +148,10 @@ void DesktopHost::sendLevelLog(int level, int kind) {
                              ", \"event\": \"level\", \"level\": " + std::to_string(level) +
                              ", \"kind\": " + std::to_string(kind) + ", \"what\": \"" + levelEventName(kind) +
                              "\"}\n";
+    if (!options_.appendAnalytics) {
+        pe::log("desktop host: analytics (not kept): %.*s", static_cast<int>(line.size() - 1), line.c_str());
+        return;
+    }
     std::error_code error;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
     std::ofstream out(path, std::ios::app | std::ios::binary);

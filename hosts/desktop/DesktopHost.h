@@ -5,7 +5,8 @@
 //     from that thread through the same hand-off as the phone (RewardDispatch::reportFromHost).
 //   - Videos and full-screen advertisements are always available; full-screen advertisements,
 //     banners, the pop-up window and rating are logged.
-//   - Analytics events are appended as JSON lines to a log in the user's data folder.
+//   - Analytics events are appended as JSON lines to a log in the user's data folder (or only
+//     logged, for a throw-away profile).
 //   - The exit dialog asks the window to close.
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +23,8 @@ namespace pebbleton {
 struct DesktopHostOptions {
     /// Where analytics events go; empty: defaultAnalyticsPath().
     std::filesystem::path analyticsLog;
+    /// Off: events are only logged, nothing is written (a throw-away profile).
+    bool appendAnalytics = true;
     /// How long a rewarded video plays before its reward is reported.
     std::chrono::milliseconds videoLength{1500};
     /// Called (on the game thread) when the game asks the host to leave; the desktop driver's

@@ -6,9 +6,10 @@
 
 namespace pebbleton {
 
-DesktopServices::DesktopServices(DesktopHostOptions host, std::filesystem::path settingsFile) {
-    auto store = std::make_unique<pe::JsonFileSettingsStore>(std::move(settingsFile));
-    pe::logAt(pe::LogLevel::Debug, "pebbleton: profile in %s", store->path().c_str());
+DesktopServices::DesktopServices(DesktopHostOptions host, std::filesystem::path settingsFile)
+    : DesktopServices(std::move(host), std::make_unique<pe::JsonFileSettingsStore>(std::move(settingsFile))) {}
+
+DesktopServices::DesktopServices(DesktopHostOptions host, std::unique_ptr<pe::SettingsStore> store) {
     previousStore_ = pe::SettingsStore::setInstance(std::move(store));
     GameConfig::destroyInstance();  // a profile read earlier came from the other store
 

@@ -20,6 +20,8 @@ public:
     /// empty: the default settings file in the user's data folder. A file that cannot be read is
     /// moved aside with a warning and the game starts from defaults.
     explicit DesktopServices(DesktopHostOptions host, std::filesystem::path settingsFile = {});
+    /// The same with `store` as the settings store (a memory store: a throw-away profile).
+    DesktopServices(DesktopHostOptions host, std::unique_ptr<pe::SettingsStore> store);
     ~DesktopServices();
     DesktopServices(const DesktopServices&) = delete;
     DesktopServices& operator=(const DesktopServices&) = delete;

@@ -2,8 +2,11 @@
 // display, plays a few moves of a level headless and writes a screenshot.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +15,8 @@
 #include "engine/app/HeadlessDriver.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/content/settings/JsonFileSettingsStore.h"
+#include "engine/content/settings/MemorySettingsStore.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/board/GameScene.h"
@@ -30,12 +35,18 @@ Plays Pebbleton in a window: the mouse is the finger, Esc is the back key.
 options:
   --assets DIR        read the game's content from DIR (default: the assets beside the program)
   --seed N            seed the random generator with N (default: from the clock)
-  --level N           open level N
+  --level N           open level N over the level map; exit 1 when it cannot be opened
+  --profile DIR       keep the profile (settings.json: coins, boosters, stars, sound switches)
+                      and the analytics log (analytics.jsonl) in DIR, made when missing
+  --fresh-profile     play on a new profile held in memory: nothing is read or saved, so
+                      trying levels spends none of the real profile's coins and boosters
   --headless          no window: play a few moves of a level (level 1 unless --level) on a
-                      virtual clock and write a screenshot
+                      virtual clock, on a fresh profile, and write a screenshot
   --screenshot FILE   where --headless writes its picture (default: pebbleton-demo.png)
   -h, --help          show this help
 
+The profile lives in $XDG_DATA_HOME/pebbleton/ (default ~/.local/share/pebbleton/) unless
+--profile or --fresh-profile says otherwise.
 Without a display ($DISPLAY / $WAYLAND_DISPLAY) pebbleton runs as with --headless.
 )";
 
@@ -49,6 +60,8 @@ struct Options {
     std::optional<int> level;
     bool headless = false;
     std::string screenshot = "pebbleton-demo.png";
+    std::optional<std::filesystem::path> profile;
+    bool freshProfile = false;
     bool help = false;
 };
 
@@ -69,11 +82,51 @@ Options parseOptions(int argc, char** argv) {
             options.headless = true;
         } else if (arg == "--screenshot") {
             options.screenshot = args.valueOf(arg);
+        } else if (arg == "--profile") {
+            const std::string folder = args.valueOf(arg);
+            std::error_code error;
+            if (folder.empty() || (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)))
+                throw pebbleton::UsageError("--profile: '" + folder + "' is not a folder");
+            options.profile = folder;
+        } else if (arg == "--fresh-profile") {
+            options.freshProfile = true;
         } else {
             throw pebbleton::UsageError("unknown option '" + arg + "'");
         }
     }
+    if (options.profile && options.freshProfile)
+        throw pebbleton::UsageError("--profile and --fresh-profile cannot be used together");
     return options;
+}
+
+/// Passes log lines on as the default sink does and keeps the last error line: the reason a
+/// start failed.
+class StartErrors {
+public:
+    StartErrors()
+        : previous_(pe::setLogSink([this](pe::LogLevel level, const std::string& line) {
+              if (level == pe::LogLevel::Error) last_ = line;
+              if (level != pe::LogLevel::Debug || std::getenv("PEBBLETON_DEBUG"))
+                  std::fprintf(stderr, "%s\n", line.c_str());
+          })) {}
+    ~StartErrors() { pe::setLogSink(std::move(previous_)); }
+    StartErrors(const StartErrors&) = delete;
+    StartErrors& operator=(const StartErrors&) = delete;
+
+    /// "" or " (the last error line)".
+    std::string reason() const { return last_.empty() ? std::string() : " (" + last_ + ")"; }
+
+private:
+    pe::LogSink previous_;
+    std::string last_;
+};
+
+/// What a failed start says: the level that cannot be opened, or that the game did not start.
+void reportFailedStart(const std::optional<int>& level, const std::string& reason) {
+    if (level)
+        std::fprintf(stderr, "pebbleton: level %d cannot be opened%s\n", *level, reason.c_str());
+    else
+        std::fprintf(stderr, "pebbleton: the game did not start%s\n", reason.c_str());
 }
 
 /// The game layer of the running scene, when a level is on screen.
@@ -107,11 +160,19 @@ int playMoves(pe::HeadlessDriver& driver, int moves) {
     return played;
 }
 
-int runHeadless(pe::Application& app, const std::string& screenshot) {
+int runHeadless(pe::Application& app, const Options& options) {
+    const std::string& screenshot = options.screenshot;
     pebbleton::ScriptedHost::install();  // a host that answers and keeps no files
     pe::HeadlessDriver driver(pe::HeadlessOptions{.offscreen = true});
-    if (!driver.launch(app)) {
-        std::fprintf(stderr, "pebbleton: the game did not start\n");
+    bool launched;
+    std::string reason;
+    {
+        const StartErrors errors;
+        launched = driver.launch(app);
+        reason = errors.reason();
+    }
+    if (!launched) {
+        reportFailedStart(options.level, reason);
         return 1;
     }
     driver.runFor(kHeadlessSeconds);
@@ -127,17 +188,44 @@ int runHeadless(pe::Application& app, const std::string& screenshot) {
     return 0;
 }
 
-int runWindowed(pe::Application& app, const std::string& screenshot) {
+/// The desktop host and the settings store of the profile the options choose.
+std::unique_ptr<pebbleton::DesktopServices> installServices(const Options& options, std::function<void()> requestExit) {
+    pebbleton::DesktopHostOptions host;
+    host.requestExit = std::move(requestExit);
+    std::unique_ptr<pe::SettingsStore> store;
+    if (options.freshProfile) {
+        host.appendAnalytics = false;
+        store = std::make_unique<pe::MemorySettingsStore>();
+        pe::log("pebbleton: a fresh profile in memory; nothing is saved");
+    } else {
+        std::filesystem::path settings;
+        if (options.profile) {
+            settings = *options.profile / "settings.json";
+            host.analyticsLog = *options.profile / "analytics.jsonl";
+        }
+        auto file = std::make_unique<pe::JsonFileSettingsStore>(settings);
+        pe::log("pebbleton: profile in %s (--profile DIR or --fresh-profile to play on another)", file->path().c_str());
+        store = std::move(file);
+    }
+    return std::make_unique<pebbleton::DesktopServices>(std::move(host), std::move(store));
+}
+
+int runWindowed(pe::Application& app, const Options& options) {
     pe::DesktopDriver driver;
     if (!driver.open()) {
         std::printf("pebbleton: %s; running headless instead\n", driver.error().c_str());
-        return runHeadless(app, screenshot);
+        return runHeadless(app, options);
     }
-    pebbleton::DesktopHostOptions host;
-    host.requestExit = [&driver] { driver.requestQuit(); };
-    const pebbleton::DesktopServices services(std::move(host));  // the player's profile, the desktop host
-    if (!driver.launch(app)) {
-        std::fprintf(stderr, "pebbleton: %s\n", driver.error().c_str());
+    const auto services = installServices(options, [&driver] { driver.requestQuit(); });
+    bool launched;
+    std::string reason;
+    {
+        const StartErrors errors;
+        launched = driver.launch(app);
+        reason = errors.reason();
+    }
+    if (!launched) {
+        reportFailedStart(options.level, reason.empty() ? " (" + driver.error() + ")" : reason);
         return 1;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -172,5 +260,5 @@ int main(int argc, char** argv) {
         std::printf("pebbleton: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); running headless instead\n");
     const bool headless = options.headless || noDisplay;
     AppDelegate& app = AppDelegate::startUp(options.level.value_or(headless ? kHeadlessDefaultLevel : 0));
-    return headless ? runHeadless(app, options.screenshot) : runWindowed(app, options.screenshot);
+    return headless ? runHeadless(app, options) : runWindowed(app, options);
 }

@@ -151,6 +151,16 @@ TEST_F(DesktopHostTest, TheAnalyticsFolderIsMadeAtTheFirstEvent) {
     EXPECT_EQ(linesOf(file).size(), 1u);
 }
 
+TEST_F(DesktopHostTest, AThrowAwayProfileLogsItsAnalyticsAndWritesNothing) {
+    DesktopHostOptions options = logAt(folder / "analytics.jsonl");
+    options.appendAnalytics = false;
+    install(std::move(options));
+    pe::LogCapture log;
+    HostBridge::sendUMEvent(4, 1);
+    EXPECT_TRUE(log.contains("\"level\": 4, \"kind\": 1, \"what\": \"won\"}"));
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST_F(DesktopHostTest, AnUnwritableAnalyticsLogIsReportedOnceAndTheGameGoesOn) {
     const fs::path file = folder / "analytics.jsonl";
     fs::create_directories(file);  // a folder where the file should be
