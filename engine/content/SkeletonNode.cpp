@@ -107,6 +107,7 @@ void SkeletonNode::clearTracks() {
 void SkeletonNode::setToSetupPose() {
     computePose(false);
     poseDirty_ = false;
+    setupPoseShown_ = true;
 }
 
 bool SkeletonNode::isComplete(int track) const {
@@ -145,11 +146,23 @@ std::vector<std::string> SkeletonNode::getAnimationNames() const {
 void SkeletonNode::update(float dt) {
     const float delta = dt * timeScale_;
     if (delta <= 0.f || tracks_.empty()) return;
+    // A finished effect stays in the scene until its piece is reused: with every track complete
+    // (or empty) there is nothing to advance, and its pose is the one already computed.
+    const auto advances = [](const auto& entry) {
+        const Track& track = entry.second;
+        return track.animation && !(track.complete && track.queue.empty());
+    };
+    if (std::none_of(tracks_.begin(), tracks_.end(), advances)) {
+        if (setupPoseShown_) poseDirty_ = true;
+        setupPoseShown_ = false;
+        return;
+    }
     const RefPtr<SkeletonNode> guard(this);  // a listener may remove this node
-    std::vector<int> indices;
-    for (const auto& [index, track] : tracks_) indices.push_back(index);
-    for (const int index : indices)
-        if (!advanceTrack(index, delta)) break;
+    // advanceTrack reports any change a listener made to the tracks, and the update stops there:
+    // while it goes on, the map is as it was and the iterator stays valid.
+    for (auto it = tracks_.begin(); it != tracks_.end(); ++it)
+        if (!advanceTrack(it->first, delta)) break;
+    setupPoseShown_ = false;
     poseDirty_ = true;
 }
 

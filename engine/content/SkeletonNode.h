@@ -122,6 +122,7 @@ private:
     mutable std::vector<BoneState> bones_;
     mutable std::vector<Color4B> slotColors_;
     mutable bool poseDirty_ = true;
+    bool setupPoseShown_ = false;  // setToSetupPose showed the setup pose since the last update
 };
 
 }  // namespace pe

@@ -104,6 +104,7 @@ void ActionManager::update(float dt) {
 
 void ActionManager::purgeRemoved() {
     if (updating_) return;
+    if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; })) return;
     // Moved out first: releasing an action may destroy nodes whose destructors call back here.
     std::vector<Entry> dropped;
     auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });

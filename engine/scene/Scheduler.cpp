@@ -86,7 +86,9 @@ void Scheduler::runUpdates(float dt) {
     const std::size_t count = updates_.size();  // updates registered now start next frame
     for (std::size_t i = 0; i < count; ++i) {
         if (updates_[i].removed || isPaused(updates_[i].target)) continue;
-        const auto function = updates_[i].function;
+        // Removal waits for the end of the pass, so the function outlives its own call even if
+        // the update unschedules itself or registers others (which may move updates_).
+        std::function<void(float)>* const function = updates_[i].function.get();
         runGuarded("per-frame update", [&] { (*function)(dt); });
     }
     --iterating_;
@@ -107,8 +109,9 @@ void Scheduler::runTimers(float dt) {
         ++timer.timesFired;
         // Marked before the call, so the callback may schedule the same key again.
         if (timer.repeat != kRepeatForever && timer.timesFired > timer.repeat) timer.removed = true;
-        const SharedCallback callback = timer.callback;
-        // May reallocate timers_: `timer` is not used after this.
+        // Removal waits for the end of the pass, so the callback outlives its own call even if
+        // it unschedules itself. May reallocate timers_: `timer` is not used after this.
+        Callback* const callback = timer.callback.get();
         runGuarded("scheduled callback", [&] { (*callback)(passed); });
     }
     --iterating_;

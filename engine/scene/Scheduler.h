@@ -66,7 +66,7 @@ private:
         std::shared_ptr<std::function<void(float)>> function;
         bool removed = false;
     };
-    bool isPaused(const void* target) const { return pausedTargets_.count(target) != 0; }
+    bool isPaused(const void* target) const { return !pausedTargets_.empty() && pausedTargets_.count(target) != 0; }
     void purgeRemoved();
 
     std::vector<Timer> timers_;
