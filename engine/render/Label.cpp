@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include <SDL.h>
@@ -36,8 +38,8 @@ public:
 
     /// The font, or null; a font that cannot be read or opened is logged once per path.
     TTF_Font* font(const std::string& path, int pixelSize) {
+        if (const auto it = fonts_.find(KeyView{path, pixelSize}); it != fonts_.end()) return it->second.font.get();
         const auto key = std::make_pair(path, pixelSize);
-        if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second.font.get();
         if (failed_.contains(path) || !initialised()) return nullptr;
 
         std::shared_ptr<const std::string> bytes = fileBytes(path);
@@ -80,16 +82,54 @@ private:
         return std::make_shared<const std::string>(std::move(*bytes));
     }
 
-    std::map<std::pair<std::string, int>, Entry> fonts_;
+    /// Looks a font up without copying its path (every relayout asks).
+    struct KeyView {
+        std::string_view path;
+        int size;
+    };
+    struct KeyLess {
+        using is_transparent = void;
+        using Key = std::pair<std::string, int>;
+        static std::pair<std::string_view, int> view(const Key& key) { return {key.first, key.second}; }
+        static std::pair<std::string_view, int> view(const KeyView& key) { return {key.path, key.size}; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
+    };
+    std::map<std::pair<std::string, int>, Entry, KeyLess> fonts_;
     std::set<std::string> failed_;
 };
 
 int pixelSizeOf(float fontSize) { return std::max(1, static_cast<int>(std::lround(fontSize))); }
 
+/// Widths of measured texts by font: labels show the same few texts again and again (points,
+/// counters, button titles), and shaping a text through the font library costs microseconds.
+class WidthCache {
+public:
+    static WidthCache& instance() {
+        static WidthCache cache;
+        return cache;
+    }
+    /// The width of `text` in `font` as TTF_SizeUTF8 gives it (0 when it fails).
+    int width(TTF_Font* font, const std::string& text) {
+        auto& widths = byFont_[font];
+        if (const auto it = widths.find(text); it != widths.end()) return it->second;
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = 0;
+        if (widths.size() >= kLimit) widths.clear();  // a bound for endless distinct texts
+        widths.emplace(text, w);
+        return w;
+    }
+
+private:
+    static constexpr std::size_t kLimit = 4096;
+    // Fonts stay open for the whole run (FontCache never closes one), so a font's address
+    // names it for good.
+    std::unordered_map<TTF_Font*, std::unordered_map<std::string, int>> byFont_;
+};
+
 int textWidth(TTF_Font* font, const std::string& text) {
-    int w = 0, h = 0;
-    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-    return w;
+    if (text.empty()) return 0;
+    return WidthCache::instance().width(font, text);
 }
 
 /// Byte length of the first `count` code points of `text`.
@@ -239,10 +279,11 @@ void Label::relayout() {
     lineSkip_ = font ? TTF_FontLineSkip(font) : 0;
     fontHeight_ = font ? TTF_FontHeight(font) : 0;
 
-    if (font && !text_.empty()) {
-        const int wrapWidth = dimensions_.width > 0.f
-                                  ? std::max(1, static_cast<int>(dimensions_.width) - 2 * outlineWidth_)
-                                  : 0;
+    const int wrapWidth =
+        dimensions_.width > 0.f ? std::max(1, static_cast<int>(dimensions_.width) - 2 * outlineWidth_) : 0;
+    if (font && !text_.empty() && wrapWidth == 0 && text_.find('\n') == std::string::npos) {
+        lines_.push_back(Line{text_, textWidth(font, text_)});  // one line: the common case
+    } else if (font && !text_.empty()) {
         std::vector<std::string> texts;
         std::size_t start = 0;
         while (true) {

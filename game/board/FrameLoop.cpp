@@ -32,6 +32,13 @@ enum Feature : std::size_t {
 }  // namespace
 
 void GameScene::update(float dt) {
+    // The label shows the points of the actions and timers since the last frame procedure,
+    // and at its end those of this one.
+    flushScoreLabel();
+    struct FlushAtEnd {
+        GameScene& scene;
+        ~FlushAtEnd() { scene.flushScoreLabel(); }
+    } flushAtEnd{*this};
     if (boardWidth <= 0 || boardHeight <= 0 || coinList.size() != std::size_t(boardWidth * boardHeight)) return;
     revealEnteringPieces();
     finishMatchRecords();

@@ -168,6 +168,13 @@ public:
     int getMoveCNT() const;
     int getScoreCNT() const;
     void increaseScoreCNT(int points);
+    /// Adds points to the score without writing the label yet: a clear awards every piece
+    /// separately, and laying the label's text out again for each costs more than the whole
+    /// frame's logic. getScoreCNT counts the points at once; flushScoreLabel writes the label
+    /// (the frame procedure at its start and end, and before the scene is drawn).
+    void addScoreLater(int points);
+    void flushScoreLabel();
+    void visit(pe::Renderer& renderer, const pe::RenderState& parentState) override;
     /// Takes one move off the counter.
     void decreaseMoveCNT();
     /// Shows the level success dialog (scheduled after the level-complete animation).
@@ -182,6 +189,11 @@ public:
     void onKeyReleased(pe::KeyCode key, pe::Event* event);
 
     bool movesExhausted = false;  // a move was taken with none left
+    // The score with the points not written yet, and the label's text it was counted from: a
+    // text written by anyone else since then wins over the pending points.
+    bool scorePending = false;
+    int pendingScore = 0;
+    std::string pendingScoreBase;
 
     // ============================================================================================
     // Frame loop (FrameLoop.cpp)

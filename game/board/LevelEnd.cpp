@@ -69,10 +69,35 @@ void replay(GameScene& scene) {
 
 int GameScene::getMoveCNT() const { return moveLabel ? leadingNumber(moveLabel->getString()) : 0; }
 
-int GameScene::getScoreCNT() const { return scoreLabel ? leadingNumber(scoreLabel->getString()) : 0; }
+int GameScene::getScoreCNT() const {
+    if (!scoreLabel) return 0;
+    if (scorePending && scoreLabel->getString() == pendingScoreBase) return pendingScore;
+    return leadingNumber(scoreLabel->getString());
+}
 
 void GameScene::increaseScoreCNT(int points) {
-    if (scoreLabel) scoreLabel->setString(screens::decimal(getScoreCNT() + points));
+    if (!scoreLabel) return;
+    scoreLabel->setString(screens::decimal(getScoreCNT() + points));
+    scorePending = false;
+}
+
+void GameScene::addScoreLater(int points) {
+    if (!scoreLabel) return;
+    const int score = getScoreCNT();
+    if (!scorePending || scoreLabel->getString() != pendingScoreBase) pendingScoreBase = scoreLabel->getString();
+    pendingScore = score + points;
+    scorePending = true;
+}
+
+void GameScene::flushScoreLabel() {
+    if (!scorePending) return;
+    scorePending = false;
+    if (scoreLabel && scoreLabel->getString() == pendingScoreBase) scoreLabel->setString(screens::decimal(pendingScore));
+}
+
+void GameScene::visit(pe::Renderer& renderer, const pe::RenderState& parentState) {
+    flushScoreLabel();
+    pro::ScaledLayer::visit(renderer, parentState);
 }
 
 void GameScene::decreaseMoveCNT() {

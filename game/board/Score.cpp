@@ -45,7 +45,7 @@ void GameScene::AddMark(GameCoin* piece, int points) {
                                               pe::FadeOut::create(0.5f)));
     }
 
-    increaseScoreCNT(points);
+    addScoreLater(points);
 
     const int score = getScoreCNT();
     const int shown = std::min(score, kFullBar);

@@ -71,6 +71,24 @@ TEST_F(LevelEndTest, CountersLiveInTheirLabels) {
     EXPECT_EQ(game->getScoreCNT(), 0);
 }
 
+TEST_F(LevelEndTest, AwardsOfAFrameReachTheScoreLabelOnce) {
+    GameScene* game = openLevel(1);
+    ASSERT_NE(game, nullptr);
+    game->AddMark(nullptr, 50);
+    game->AddMark(nullptr, 30);
+    EXPECT_EQ(game->getScoreCNT(), 80) << "reads count the awards not written yet";
+    frames(1);
+    EXPECT_EQ(game->scoreLabel->getString(), "80");
+
+    game->AddMark(nullptr, 10);
+    game->scoreLabel->setString("7");
+    EXPECT_EQ(game->getScoreCNT(), 7) << "a later write of the label wins";
+    game->AddMark(nullptr, 5);
+    EXPECT_EQ(game->getScoreCNT(), 12);
+    frames(1);
+    EXPECT_EQ(game->scoreLabel->getString(), "12");
+}
+
 struct MoveCase {
     int before;
     int after;
