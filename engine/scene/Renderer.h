@@ -1,12 +1,23 @@
 #pragma once
 // What the scene graph asks of a drawing backend. Coordinates handed to a Renderer are in
 // design units (the world space of the running scene); the backend maps them to pixels.
+#include <functional>
+#include <memory>
+
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 
 namespace pe {
 
 class Texture;  // engine/render/Texture.h
+class Renderer;
+
+/// Drawing kept to be drawn again unchanged (it holds what it needs, pictures included).
+class DrawnPicture {
+public:
+    virtual ~DrawnPicture() = default;
+    virtual void drawInto(Renderer& renderer) const = 0;
+};
 
 /// How textured draws combine with what is already drawn.
 enum class BlendMode { Normal, Additive };
@@ -29,6 +40,9 @@ public:
     /// that switch to Additive switch back to Normal when done. Backends without additive
     /// blending may ignore it.
     virtual void setBlendMode(BlendMode /*mode*/) {}
+    /// Runs `draw` against a recorder and returns what it drew, to be drawn again later with
+    /// DrawnPicture::drawInto. Null from backends that do not record: the caller draws live.
+    virtual std::unique_ptr<DrawnPicture> record(const std::function<void(Renderer&)>& /*draw*/) { return nullptr; }
 };
 
 }  // namespace pe

@@ -57,14 +57,28 @@ bool TransitionFade::init(float duration, Scene* scene, Color3B color) {
 
 void TransitionFade::onEnter() { TransitionScene::onEnter(); }
 
-void TransitionFade::onExit() { TransitionScene::onExit(); }
+void TransitionFade::onExit() {
+    outStill_.reset();
+    TransitionScene::onExit();
+}
 
 void TransitionFade::visit(Renderer& renderer, const RenderState& parentState) {
     // First half: the outgoing scene fades to the colour; second half: the incoming one
     // appears out of it.
     const float progress = getProgress();
     const bool firstHalf = progress < 0.5f;
-    if (Scene* shown = firstHalf ? outScene_.get() : inScene_.get()) shown->visit(renderer, parentState);
+    if (firstHalf && outScene_) {
+        if (!outStillTaken_) {
+            outStillTaken_ = true;
+            Scene* out = outScene_.get();
+            outStill_ = renderer.record([out, &parentState](Renderer& recorder) { out->visit(recorder, parentState); });
+        }
+        if (outStill_) outStill_->drawInto(renderer);
+        else outScene_->visit(renderer, parentState);
+    } else if (!firstHalf) {
+        outStill_.reset();  // its pictures are not needed any more
+        if (inScene_) inScene_->visit(renderer, parentState);
+    }
     const float cover = firstHalf ? progress * 2.f : (1.f - progress) * 2.f;
     const Size win = Director::getInstance().getWinSize();
     renderer.fillRect(Rect(0.f, 0.f, win.width, win.height), parentState.nodeToWorld,

@@ -3,8 +3,11 @@
 // scene fading in from it, and then hands over to the incoming scene. Lifecycle: the outgoing
 // scene gets onExitTransitionDidStart at the start and onExit at the end; the incoming scene gets
 // onEnter at the start and onEnterTransitionDidFinish at the end.
+#include <memory>
+
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace pe {
@@ -39,6 +42,9 @@ protected:
     friend class Director;
 };
 
+/// The outgoing scene fades as a still of its first frame in the transition (when the renderer
+/// can record one): whatever leaves it meanwhile, a dialog closing over it for instance, the
+/// screen only darkens until the colour covers it.
 class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* scene, Color3B color = Color3B::black());
@@ -49,6 +55,8 @@ public:
 
 private:
     Color3B color_;
+    std::unique_ptr<DrawnPicture> outStill_;
+    bool outStillTaken_ = false;
 };
 
 }  // namespace pe

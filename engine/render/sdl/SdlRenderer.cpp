@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/RecordedDrawing.h"
 #include "engine/render/Texture.h"
 
 namespace pe {
@@ -210,6 +211,10 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& toWorld, Col
     const SDL_Vertex vertices[4] = {vertex(corners[0], c), vertex(corners[1], c), vertex(corners[2], c), vertex(corners[3], c)};
     ++stats_.geometryFills;
     if (SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kQuadIndices, 6) != 0) noteFailure("SDL_RenderGeometry");
+}
+
+std::unique_ptr<DrawnPicture> SdlRenderer::record(const std::function<void(Renderer&)>& draw) {
+    return recordDrawing(draw);
 }
 
 void SdlRenderer::pushClip(const Rect& worldRect) {

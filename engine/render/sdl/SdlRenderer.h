@@ -75,6 +75,8 @@ public:
     bool isSmoothScaling() const { return smoothScaling_; }
 
     void setBlendMode(BlendMode mode) override { blendMode_ = mode; }
+    /// Records into a RecordedDrawing (pictures retained), played back through this renderer.
+    std::unique_ptr<DrawnPicture> record(const std::function<void(Renderer&)>& draw) override;
     const Stats& getStats() const { return stats_; }
     void resetStats() { stats_ = Stats{}; }
     /// Textures currently uploaded by this renderer.

@@ -17,6 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
 
 namespace pe::test {
 namespace {
@@ -290,6 +291,39 @@ TEST_F(OffscreenRenderTest, ClipsNestAndPopBack) {
     LogCapture log;
     renderer_->popClip();
     EXPECT_EQ(log.lines().size(), 1u) << "an unmatched pop is reported";
+}
+
+// A fade darkens the outgoing scene as it was at the fade's first frame: a sprite that leaves
+// it meanwhile (its picture released with it) still shows, under the growing cover.
+TEST_F(OffscreenRenderTest, AFadeDarkensAStillOfTheOutgoingScene) {
+    Director& director = Director::getInstance();
+    director.setView(view_.get());
+    director.setRenderer(renderer_.get());
+    Scene* out = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(Texture::createSolid(400, 400, kRed));
+    sprite->setPosition(360.f, 640.f);
+    out->addChild(sprite);
+    director.runWithScene(out);
+    director.mainLoop(1.f / 60.f);
+    director.replaceScene(TransitionFade::create(1.f, Scene::create()));
+
+    const auto frame = [&] {
+        renderer_->clear(kBlack);
+        director.mainLoop(1.f / 60.f);
+        AutoreleasePool::current().drain();
+        return at({360.f, 640.f}).r;
+    };
+    int shown = frame();
+    EXPECT_GT(shown, 200);
+    sprite->removeFromParent();  // the scene's only reference to the sprite and its picture
+    for (int i = 0; i < 25; ++i) {
+        const int next = frame();
+        EXPECT_LE(next, shown) << "frame " << i << " after the sprite left";
+        shown = next;
+    }
+    EXPECT_GT(shown, 10) << "still there, nearly covered";
+    EXPECT_EQ(renderer_->getClipDepth(), 0u);
+    director.setRenderer(nullptr);
 }
 
 TEST_F(OffscreenRenderTest, SpritesOutsideTheTargetAreSkippedWithoutUpload) {
