@@ -133,6 +133,10 @@ void GameScene::resetTurnState() {
     reshuffleDone = false;
     shuffleFirst.clear();
     shuffleSecond.clear();
+    reshufflesInARow = 0;
+    noMovePossible = false;
+    // Belts
+    beltClearedRiders.clear();
     // Specials
     actQueue.clear();
     actCell = -1;

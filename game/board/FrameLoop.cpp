@@ -6,6 +6,7 @@
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
 #include "game/level/Level.h"
+#include "game/screens/ShufflingAlert.h"
 #include "game/services/HostBridge.h"
 #include "game/services/SoundManager.h"
 
@@ -18,6 +19,7 @@ constexpr float kZeroMovesWait = 0.2f;
 constexpr float kZeroMovesDone = 100.f;  // marks that the wait after the last move is over
 constexpr float kFlightEndDelay = 1.4f;
 constexpr int kLevelCompleteZ = 200;
+constexpr int kShuffleAlertZ = 40;
 constexpr int kLastAdLevel = 4;
 
 // levelFeatures entries read by the blocker pass.
@@ -53,7 +55,7 @@ void GameScene::revealEnteringPieces() {
     if (!isThereMovingCoin()) return;
     // New pieces start hidden above the board and appear as they pass into the top cell.
     for (GameCoin* piece : coinList) {
-        if (piece->getState() != tile::state::kMoving || piece->isVisible()) continue;
+        if (piece->getState() != tile::state::kMoving || piece->isVisible() || isClearedBeltRider(piece)) continue;
         const auto column = static_cast<std::size_t>(piece->getIndex() % boardWidth);
         if (column >= columnTopCell.size() || columnTopCell[column] < 0) continue;
         const float top = getCoinPos(columnTopCell[column]).y;
@@ -121,6 +123,7 @@ void GameScene::runSettleCheck(float dt) {
 }
 
 bool GameScene::runMoveCheck(float dt) {
+    if (shuffling && reshuffleMustStop()) cancelReshuffle();
     if (isThereMovingCoin() || isThereEmptyCoin() || !actCounters.empty() || effectRunning || boardRefilled ||
         completionShown || outOfMovesShown || bonusRunning || goalsComplete || getMoveCNT() == 0)
         return true;
@@ -131,8 +134,15 @@ bool GameScene::runMoveCheck(float dt) {
             return false;
         }
         if (workforHint(false)) {
+            reshufflesInARow = 0;
             if (!boosterRunning) inputLocked = false;
+        } else if (goalFlightActive || isThereFly()) {
+            // A piece still flying may meet the goals and end the level: no reshuffle before it
+            // has landed.
+        } else if (reshufflesInARow >= kReshufflesBeforeRedraw && redrawPlans().empty()) {
+            endWithoutPossibleMove();
         } else {
+            ++reshufflesInARow;
             showShuffleAlert();
             shuffling = true;
             workforHintNewly();
@@ -317,7 +327,13 @@ void GameScene::playLevelComplete() {
 }
 
 void GameScene::showShuffleAlert() {
-    // The shuffle notice dialog arrives with the dialogs; the reshuffle runs without it.
+    // One notice at a time: a reshuffle that follows another before its notice has closed
+    // keeps the one that is up.
+    for (pe::Node* child : getChildren())
+        if (dynamic_cast<ShufflingAlert*>(child)) return;
+    ShufflingAlert* alert = ShufflingAlert::create();
+    if (!alert) return;  // logged; the reshuffle runs without its notice
+    alert->show(this, kShuffleAlertZ, nullptr, false, 1.0f);
 }
 
 // ---- board queries ------------------------------------------------------------------------------

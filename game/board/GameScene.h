@@ -406,10 +406,47 @@ public:
     /// The reshuffle has ended: clears shuffling, sets reshuffleDone.
     void changeCoinforHintDone(float dt);
 
+    /// Reshuffles in a row that may leave the board without a move; the next one also recolours
+    /// the plain pieces so that a move exists.
+    static constexpr int kReshufflesBeforeRedraw = 3;
+
+    /// A reshuffle may not start or go on: the goals are met or the level is ending.
+    bool reshuffleMustStop() const;
+    /// Stops a reshuffle under way: its exchange and end are cancelled and the shaken pieces that
+    /// still rest go back onto their cells. Pieces other work has taken over are left alone.
+    void cancelReshuffle();
+    /// The shaken piece on `cell` still rests there, free to be exchanged.
+    bool shakenPieceRests(int cell) const;
+    /// Puts the piece on `cell` back on its cell's centre when it rests (ends its shake).
+    void settleShakenPiece(int cell);
+
+    /// A way to make a move by recolouring: the piece to move and the two cells of the line it
+    /// would complete all get one colour (`colour`, or any when 0).
+    struct RedrawPlan {
+        int piece;
+        int armA;
+        int armB;
+        int colour;
+    };
+    /// The piece on `cell` may be recoloured: a resting plain piece, not fixed, without a mouse.
+    bool isRedrawable(int cell) const;
+    /// Every way recolouring the plain pieces can make a move; empty when none can.
+    std::vector<RedrawPlan> redrawPlans() const;
+    /// Three in a line or a 2 x 2 square of one colour stands on the board.
+    bool hasReadyMadeRun() const;
+    /// Recolours the plain pieces at random along one plan, preferring a board without a
+    /// ready-made run; false (nothing changed) when no plan exists.
+    bool redrawForMove();
+    /// No exchange or recolouring can ever make a move: the moves are taken away, so the level
+    /// ends through the out-of-moves dialog, which offers no more moves.
+    void endWithoutPossibleMove();
+
     std::vector<int> hintCells;  // cells of the last move found; the first is the piece to move
     bool shuffling = false;
     bool reshuffleDone = false;
     std::vector<int> shuffleFirst, shuffleSecond;
+    int reshufflesInARow = 0;     // reshuffles started since a move was last found
+    bool noMovePossible = false;  // the board can never have a move (endWithoutPossibleMove)
 
     // ============================================================================================
     // Specials (Specials.cpp)
@@ -768,7 +805,21 @@ public:
     // Belts (Belts.cpp)
     // ============================================================================================
 
+    /// The belt step: the piece of every belt cell, in cell order, starts one cell on in the
+    /// same frame.
     void workforVelt();
+    /// Starts the move of the piece on `cell` along its belt of `code`: 0.5 s onto the next cell,
+    /// or 0.2 s out over the edge and 0.3 s in from outside the opposite one. The piece is moving
+    /// (state 3) meanwhile. Codes that are not belts are ignored.
+    void moveVelt(int cell, int code);
+    /// End of one leg of a belt move; edge 1 is the way out over the edge. On the last leg the
+    /// piece is stored on its destination and rests again, or stays cleared when it was; a cream
+    /// carried onto its column's bottom exit is collected.
+    void moveVeltDone(GameCoin* piece, int cell, int code, int edge, bool wasCleared);
+    /// The piece is a cleared piece riding a belt (it stays hidden while it moves).
+    bool isClearedBeltRider(const GameCoin* piece) const;
+
+    std::vector<const GameCoin*> beltClearedRiders;  // cleared pieces on their way; coinList owns them
 
     // ============================================================================================
     // Boosters (Boosters.cpp)

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
+#include "engine/ui/Text.h"
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
 
@@ -285,6 +287,10 @@ void GameScene::workforHintNewly() {
 }
 
 void GameScene::changeCoinforHint(float /*dt*/) {
+    if (reshuffleMustStop()) {
+        cancelReshuffle();
+        return;
+    }
     const std::size_t pairs = std::min(shuffleFirst.size(), shuffleSecond.size());
     const auto cells = static_cast<int>(coinList.size());
     for (std::size_t i = 0; i < pairs; ++i) {
@@ -293,6 +299,12 @@ void GameScene::changeCoinforHint(float /*dt*/) {
         if (a < 0 || b < 0 || a >= cells || b >= cells) continue;
         GameCoin* pieceA = getCoinById(a);
         GameCoin* pieceB = getCoinById(b);
+        // A piece that other work has taken over since the shake began (cleared, falling) is
+        // left to it: stopping it here would strand it mid-move.
+        if (!shakenPieceRests(a) || !shakenPieceRests(b)) {
+            for (const int cell : {a, b}) settleShakenPiece(cell);
+            continue;
+        }
         pieceB->setPosition(getCoinPos(a));
         coinList.swapElements(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
         pieceA->setIndex(b);
@@ -302,6 +314,9 @@ void GameScene::changeCoinforHint(float /*dt*/) {
         pieceA->stopAllActions();
         pieceA->runAction(pe::MoveTo::create(kExchangeTime, getCoinPos(b)));
     }
+    // After several reshuffles in a row without a move, the plain pieces are recoloured so
+    // that one exists.
+    if (reshufflesInARow > kReshufflesBeforeRedraw) redrawForMove();
 }
 
 void GameScene::changeCoinforHintDone(float /*dt*/) {
@@ -310,4 +325,139 @@ void GameScene::changeCoinforHintDone(float /*dt*/) {
     // The move check restarts its 0.2 s from here, so the settle check (0.15 s) clears any
     // match the exchange made before the board is searched for a move again.
     moveCheckTime = 0.f;
+}
+
+bool GameScene::reshuffleMustStop() const {
+    return goalsComplete || levelEnding || completionShown || outOfMovesShown || bonusMode;
+}
+
+bool GameScene::shakenPieceRests(int cell) const {
+    const GameCoin* piece = getCoinById(cell);
+    return piece->getState() == tile::state::kResting && piece->getIndex() == cell && possibleMoving_black(cell);
+}
+
+void GameScene::settleShakenPiece(int cell) {
+    if (cell < 0 || cell >= static_cast<int>(coinList.size())) return;
+    GameCoin* piece = getCoinById(cell);
+    // Only a resting piece's actions are the shake's; a moving one belongs to other work.
+    if (piece->getState() != tile::state::kResting) return;
+    piece->stopAllActions();
+    piece->setPosition(getCoinPos(cell));
+}
+
+void GameScene::cancelReshuffle() {
+    unschedule("changeCoinforHint");
+    unschedule("changeCoinforHintDone");
+    const std::size_t pairs = std::min(shuffleFirst.size(), shuffleSecond.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        settleShakenPiece(shuffleFirst[i]);
+        settleShakenPiece(shuffleSecond[i]);
+    }
+    shuffleFirst.clear();
+    shuffleSecond.clear();
+    shuffling = false;
+}
+
+bool GameScene::isRedrawable(int cell) const {
+    const GameCoin* piece = getCoinById(cell);
+    // A mouse rides its piece as a child, which recolouring would drop.
+    return tile::isPlain(piece->getType()) && piece->getState() == tile::state::kResting && !isFixedCell(cell) &&
+           !hasMouse(piece);
+}
+
+std::vector<GameScene::RedrawPlan> GameScene::redrawPlans() const {
+    std::vector<RedrawPlan> plans;
+    const int w = boardWidth, h = boardHeight;
+    if (w <= 0 || h <= 0) return plans;
+    // The colour a piece that is not recoloured lends to a run (0: none).
+    const auto fixedColour = [this](int cell) {
+        const GameCoin* piece = getCoinById(cell);
+        const int colour = remarkType(piece->getType());
+        const bool joins = tile::isPlain(colour) && piece->getState() == tile::state::kResting &&
+                           isCheckinGlass(cell) == -1 && isThereGrease(cell) == -1;
+        return joins ? colour : 0;
+    };
+    for (int x = 0; x < w * h; ++x) {
+        if (!isRedrawable(x) || !possibleMoving(x)) continue;
+        const int xr = x / w, xc = x % w;
+        const int neighbours[4][2] = {{xr, xc - 1}, {xr, xc + 1}, {xr - 1, xc}, {xr + 1, xc}};
+        for (const auto& [nr, nc] : neighbours) {
+            if (nr < 0 || nr >= h || nc < 0 || nc >= w || !possibleMoving(nr * w + nc)) continue;
+            // The two cells that, with the piece moved onto n, make three in a line.
+            const int lines[6][2][2] = {{{0, -2}, {0, -1}}, {{0, -1}, {0, 1}}, {{0, 1}, {0, 2}},
+                                        {{-2, 0}, {-1, 0}}, {{-1, 0}, {1, 0}}, {{1, 0}, {2, 0}}};
+            for (const auto& line : lines) {
+                int arm[2] = {-1, -1};
+                for (int k = 0; k < 2; ++k) {
+                    const int r = nr + line[k][0], c = nc + line[k][1];
+                    if (r >= 0 && r < h && c >= 0 && c < w && r * w + c != x) arm[k] = r * w + c;
+                }
+                if (arm[0] < 0 || arm[1] < 0) continue;
+                int colour = 0;
+                bool possible = true;
+                for (const int cell : arm) {
+                    if (isRedrawable(cell)) continue;
+                    const int fixed = fixedColour(cell);
+                    if (fixed == 0 || (colour != 0 && fixed != colour)) possible = false;
+                    else colour = fixed;
+                }
+                if (possible) plans.push_back({x, arm[0], arm[1], colour});
+            }
+        }
+    }
+    return plans;
+}
+
+bool GameScene::hasReadyMadeRun() const {
+    const int w = boardWidth, h = boardHeight;
+    for (int cell = 0; cell < w * h; ++cell) {
+        const int colour = remarkType(getCoinById(cell)->getType());
+        if (!tile::isPlain(colour) || !isRunCell(cell, colour)) continue;
+        const int r = cell / w, c = cell % w;
+        const auto same = [&](int rr, int cc) { return rr < h && cc < w && isRunCell(rr * w + cc, colour); };
+        if (same(r, c + 1) && same(r, c + 2)) return true;
+        if (same(r + 1, c) && same(r + 2, c)) return true;
+        if (same(r, c + 1) && same(r + 1, c) && same(r + 1, c + 1)) return true;
+    }
+    return false;
+}
+
+bool GameScene::redrawForMove() {
+    const std::vector<RedrawPlan> plans = redrawPlans();
+    if (plans.empty()) return false;
+    std::vector<int> redrawn;
+    for (int cell = 0; cell < boardWidth * boardHeight; ++cell)
+        if (isRedrawable(cell)) redrawn.push_back(cell);
+    const auto randomColour = [] { return tile::kFirstPlain + std::rand() % tile::kRandomColours; };
+    const auto recolour = [this](int cell, int colour) {
+        GameCoin* piece = getCoinById(cell);
+        if (piece->getType() == colour) return;
+        // setNewCoin shows the piece and resets its scale; the exchange slide keeps running.
+        const pe::Vec2 position = piece->getPosition();
+        setNewCoin(piece, colour);
+        piece->setPosition(position);
+    };
+    // A board without a ready-made run is preferred; after enough tries one with a run will do
+    // (the settle check clears it).
+    constexpr int kTries = 24;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const RedrawPlan& plan = plans[static_cast<std::size_t>(std::rand()) % plans.size()];
+        const int colour = plan.colour != 0 ? plan.colour : randomColour();
+        for (const int cell : redrawn) recolour(cell, randomColour());
+        for (const int cell : {plan.piece, plan.armA, plan.armB})
+            if (isRedrawable(cell)) recolour(cell, colour);
+        if (!hasReadyMadeRun()) break;
+    }
+    return true;
+}
+
+void GameScene::endWithoutPossibleMove() {
+    noMovePossible = true;
+    pe::logAt(pe::LogLevel::Warning,
+              "level %d: no exchange or recolouring of its pieces can make a move on this board; the level ends",
+              level ? level->number : 0);
+    inputLocked = true;
+    // With no move left the end check takes the out-of-moves path (without the offer of more
+    // moves, which could not be played).
+    if (moveLabel) moveLabel->setString("0");
 }

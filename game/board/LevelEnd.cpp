@@ -30,6 +30,8 @@ constexpr int kLastLevel = LevelManager::kLastLevel;
 constexpr int kMovesNotice = 5;
 /// Moves given by a continue when none are left.
 constexpr int kContinueMoves = 5;
+/// Rest needed before the end check when no goal piece was in the air at the run-out.
+constexpr float kEndCheckDelay = 0.1f;
 
 /// The leading decimal number of `text`, 0 when there is none.
 int leadingNumber(const std::string& text) {
@@ -161,6 +163,14 @@ void GameScene::showOutOfMovesDialog() {
     }
     dialog->continueChosen = false;
     dialog->replayChosen = false;
+    if (noMovePossible) {
+        // More moves could not be played on this board: only replay and leave are offered.
+        for (const char* name : {"failBuy_but", "video_but"})
+            if (auto* button = screens::findPart<pe::Button>(dialog, name, "ui/FailBuy.csb")) {
+                button->setEnabled(false);
+                button->setVisible(false);
+            }
+    }
     dialog->show(this, kDialogZ);
     dialog->closeCallback = [this, dialog, n] {
         if (dialog->continueChosen) {
@@ -211,6 +221,9 @@ void GameScene::work_more() {
     if (getMoveCNT() == 0 && moveLabel) moveLabel->setString(screens::decimal(kContinueMoves));
     outOfMovesShown = false;
     movesExhausted = false;
+    // The next run-out waits at rest again and looks again for goal pieces still in the air.
+    zeroMovesTime = 0.f;
+    endCheckDelay = kEndCheckDelay;
     levelEnding = false;
     escapeHappened = false;
     // A monkey that reached the top of its column is taken off the board.

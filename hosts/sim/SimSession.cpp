@@ -19,6 +19,7 @@
 #include "game/board/GameScene.h"
 #include "game/level/LevelManager.h"
 #include "game/screens/LevelMapScene.h"
+#include "game/screens/ShufflingAlert.h"
 #include "game/services/GameConfig.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/Popup.h"
@@ -194,6 +195,7 @@ bool SimSession::waitsForPlayer() const {
     const std::vector<Popup*> open = dialogs();
     for (const Popup* popup : open) {
         if (popup->getNumberOfRunningActions() > 0) return false;  // showing or closing
+        if (dynamic_cast<const ShufflingAlert*>(popup)) return false;  // closes by itself
     }
     if (!board || !open.empty()) return true;
     return board->isWaitingForPlayer();

@@ -84,7 +84,8 @@ public:
     /// scene's name.
     std::string sceneName() const;
     /// The game waits for the player: no scene change or dialog animation under way, and either
-    /// a dialog waits over a quiet board or the board itself is at rest with input unlocked.
+    /// a dialog waits over a quiet board or the board itself is at rest with input unlocked. The
+    /// shuffle notice, which closes by itself, never waits for the player.
     bool waitsForPlayer() const;
     /// Nothing on the board moves, fires, flies, fills, cascades or reshuffles.
     static bool isBoardQuiet(const GameScene& game);

@@ -1,6 +1,11 @@
 // How the frame procedure ends a level: the out-of-moves wait, longer while a goal flight is in
 // the air, and the level-complete animation after the goals are met.
 #include "TurnTestSupport.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/screens/LayoutParts.h"
+#include "game/screens/OutOfMovesDialog.h"
+#include "game/services/GameConfig.h"
 
 namespace {
 
@@ -87,6 +92,39 @@ TEST_F(TurnTest, BonusWithNothingToFireStillEndsTheLevel) {
     EXPECT_TRUE(game->bonusFinished);
     EXPECT_FALSE(game->levelEnding);
     EXPECT_EQ(moves(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace turntest;
+
+TEST_F(TurnTest, AWinOnTheLastBoughtMoveWaitsForItsGoalPiecesInTheAir) {
+    // Move one, the only move: a yellow run along the top row, no goal piece flies, the moves
+    // run out. Continued for coins, move two is the last: the red run that meets the goal. The
+    // new pieces make no run, so the board rests while the red pieces are still in the air.
+    Board board = lastMove({{R, 3}});
+    gametest::place(board.rows, 0, 7, "Y");
+    board.topHole = {0, 0, O, P, O, 0, O, G, O};
+    ASSERT_NE(open(board), nullptr);
+    GameConfig::getInstance()->changeGold(100);
+    swap(cell(1, 6), cell(0, 6));
+    ASSERT_NE(framesToOutOfMoves(game), -1);
+    ASSERT_EQ(game->goalNodes[0]->count, 3) << "move one credited nothing";
+    ASSERT_NE(runUntil([] { return OutOfMovesDialog::_instance != nullptr; }, 60 * 3), -1);
+    seconds(1.0);
+    tapCentre(screens::findPart<pe::Button>(OutOfMovesDialog::_instance, "failBuy_but", "ui/FailBuy.csb"));
+    ASSERT_NE(runUntil([this] { return !game->outOfMovesShown && OutOfMovesDialog::_instance == nullptr; }, 60 * 3),
+              -1);
+    game->moveLabel->setString("1");  // the last of the bought moves
+    ASSERT_NE(runUntil([this] { return !game->inputLocked; }, 60 * 3), -1);
+
+    swap(cell(4, 4), cell(3, 4));
+    ASSERT_NE(runUntil([this] { return game->completionShown || game->outOfMovesShown; }, 60 * 10), -1);
+    EXPECT_TRUE(game->completionShown);
+    EXPECT_FALSE(game->outOfMovesShown) << "reported as lost while the winning pieces were in the air";
+    EXPECT_TRUE(game->goalsComplete);
 }
 
 }  // namespace
