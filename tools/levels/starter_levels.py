@@ -3,8 +3,9 @@
 
 Levels 1 to 10 are shaped by hand below (board size, holes, goals, moves); levels 11 to 20
 introduce the blockers one level at a time (the BLOCKER_LEVELS table); levels 21 to 30 start with
-special pieces side by side to combine (the SPECIAL_LEVELS table); levels 31 to 100 are simple
-levels drawn from a fixed seed. Every board is filled with plain pieces 1101-1105 so that it starts
+special pieces side by side to combine (the SPECIAL_LEVELS table); levels 37 to 40 bring in the
+conveyor belts (the BELT_LEVELS table); the other levels up to 100 are simple levels drawn from a
+fixed seed. Every board is filled with plain pieces 1101-1105 so that it starts
 without a run of three or a 2 x 2 square (the game would redraw those) and with at least three
 swaps that make a run. The output is the same on every run.
 
@@ -317,6 +318,68 @@ def special_level(number):
     return level
 
 
+# Levels 37 to 40: conveyor belts carry the pieces on them one cell on after every move; a belt
+# running off the board's edge feeds its piece back in at the opposite edge. Every belt cell is
+# fed by exactly one belt, so the belts form closed circuits.
+BELT_RIGHT, BELT_DOWN, BELT_LEFT, BELT_UP = 1146, 1148, 1150, 1152
+
+
+def belt_row(row, width, code):
+    """A full row of belts one way: the piece leaving one edge comes back at the other."""
+    return {(row, c): (code, 0) for c in range(width)}
+
+
+def belt_column(column, height, code):
+    return {(r, column): (code, 0) for r in range(height)}
+
+
+def belt_loop(top, left, bottom, right):
+    """A loop round the rectangle's edge: right along the top, down the right side, left along
+    the bottom, up the left side."""
+    loop = {}
+    for c in range(left, right):
+        loop[(top, c)] = (BELT_RIGHT, 0)
+    for r in range(top, bottom):
+        loop[(r, right)] = (BELT_DOWN, 0)
+    for c in range(right, left, -1):
+        loop[(bottom, c)] = (BELT_LEFT, 0)
+    for r in range(bottom, top, -1):
+        loop[(r, left)] = (BELT_UP, 0)
+    return loop
+
+
+def with_glass(layers, cells):
+    """Glass over the belt cells given: the piece under it rides on, the glass stays."""
+    layers = dict(layers)
+    for cell in cells:
+        layers[cell] = (layers[cell][0], GLASS_1)
+    return layers
+
+
+BELT_LEVELS = {
+    # Two rows that run opposite ways.
+    37: dict(size=(7, 8), holes=no_holes, goals=[(1101, 66)], moves=18,
+             layers={**belt_row(2, 7, BELT_RIGHT), **belt_row(5, 7, BELT_LEFT)}),
+    # One loop that turns its pieces round the middle of the board.
+    38: dict(size=(8, 8), holes=no_holes, goals=[(1103, 68), (1105, 68)], moves=17,
+             layers=belt_loop(2, 1, 5, 6)),
+    # Two columns: one carries down and comes in again at the top, the other carries up.
+    39: dict(size=(7, 8), holes=no_holes, goals=[(1102, 70)], moves=19,
+             layers={**belt_column(1, 8, BELT_DOWN), **belt_column(5, 8, BELT_UP)}),
+    # A row, a loop, and glass riding on the loop.
+    40: dict(size=(8, 9), holes=no_holes, goals=[(1101, 88), (1104, 88)], moves=19,
+             layers={**belt_row(1, 8, BELT_RIGHT),
+                     **with_glass(belt_loop(3, 2, 6, 5), [(3, 2), (6, 5)])}),
+}
+
+
+def belt_level(number):
+    plan = BELT_LEVELS[number]
+    width, height = plan["size"]
+    return level_object(width, height, plan["holes"], plan["goals"], plan["moves"], Random(number * 7919),
+                        layers=plan["layers"])
+
+
 def levels():
     rng = Random(20240611)
     result = []
@@ -329,6 +392,8 @@ def levels():
             level = blocker_level(number)
         if number in SPECIAL_LEVELS:
             level = special_level(number)
+        if number in BELT_LEVELS:
+            level = belt_level(number)
         result.append(level)
     return result
 

@@ -12,8 +12,8 @@
 namespace {
 
 // The hand-made first ten, the ten that bring in the blockers, the ten that start with special
-// pieces to combine.
-constexpr int kStarterLevels = 30;
+// pieces to combine, and the ten after them up to the four with conveyor belts.
+constexpr int kStarterLevels = 40;
 constexpr int kRunsPerLevel = 10;
 
 TEST(SoakTest, StarterLevelsPlayWithoutStuckRunsOrBrokenBoards) {
