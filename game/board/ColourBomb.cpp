@@ -89,9 +89,36 @@ void GameScene::startBeams(std::vector<int> targets) {
     // the bomb keeps its own list so that work using the queue meanwhile cannot lose a beam.
     actQueue.insert(actQueue.end(), targets.begin(), targets.end());
     colorBombTargets = std::move(targets);
+    colorBombAims.clear();
+    for (const int target : colorBombTargets) {
+        const GameCoin* piece = getCoinById(target);
+        colorBombAims.push_back({piece, piece ? piece->getType() : 0});
+    }
     flyPending = static_cast<int>(colorBombTargets.size());
     flyNext = 0;
     effectFlying = true;
+}
+
+bool GameScene::holdsBeamAim(int target) const {
+    const auto entry = std::find(colorBombTargets.begin(), colorBombTargets.end(), target);
+    if (target < 0 || target >= boardWidth * boardHeight || entry == colorBombTargets.end()) return false;
+    const auto index = static_cast<std::size_t>(entry - colorBombTargets.begin());
+    if (index >= colorBombAims.size()) return false;
+    const BeamAim& aim = colorBombAims[index];
+    const GameCoin* piece = getCoinById(target);
+    // While the beams fly, other work can let the board move: the aimed piece cleared, and
+    // another piece (a special one, even) fallen into its cell.
+    return piece == aim.piece && piece->getType() == aim.code && piece->getState() != tile::state::kEmpty &&
+           piece->getState() != tile::state::kMoving;
+}
+
+void GameScene::dropBeamTarget(int target) {
+    if (target < 0) return;
+    const auto entry = std::find(colorBombTargets.begin(), colorBombTargets.end(), target);
+    if (entry == colorBombTargets.end()) return;
+    *entry = -1;
+    if (const auto queued = std::find(actQueue.begin(), actQueue.end(), target); queued != actQueue.end())
+        actQueue.erase(queued);
 }
 
 int GameScene::swapColourBombCell() const {
@@ -170,6 +197,11 @@ void GameScene::cirfly2(float) {
     ++flyNext;
     const int target = flyTargetCell;
     const int partnerCode = colorBombPartnerCode;
+    if (!holdsBeamAim(target)) {
+        dropBeamTarget(target);
+        --flyPending;
+        return;
+    }
     if (bombCell < 0 || bombCell >= boardWidth * boardHeight ||
         !launchBeam(getCoinById(bombCell), target, pe::Vec2(0.f, 36.f), kBeamTime,
                     [this, target, partnerCode](GameCoin* beam) { cirfly2Done(beam, target, partnerCode); }))
@@ -194,7 +226,8 @@ void GameScene::convertBeamTarget(int target, int partnerCode) {
 
 void GameScene::cirfly2Done(GameCoin* beam, int target, int partnerCode) {
     shrinkBeam(beam);
-    convertBeamTarget(target, partnerCode);
+    if (holdsBeamAim(target)) convertBeamTarget(target, partnerCode);
+    else dropBeamTarget(target);
     --flyPending;
 }
 
@@ -232,7 +265,8 @@ void GameScene::resolveColourBomb(int bombCell, bool booster) {
     const int creditMarker = whiteStoneList.empty() ? -1 : 0;
     if (colorBombMode != 0) {
         for (const int target : colorBombTargets) {
-            if (target >= 0 && target < cells) isThereNeiCheckCoin_botsnow(getCoinById(target));
+            if (target < 0 || target >= cells) continue;
+            isThereNeiCheckCoin_botsnow(getCoinById(target));
             // Work that ran while the beams flew may have used the queue up.
             if (!isAtactionArry(target)) actQueue.push_back(target);
         }
@@ -240,7 +274,7 @@ void GameScene::resolveColourBomb(int bombCell, bool booster) {
         return;
     }
     for (const int target : colorBombTargets) {
-        if (target < 0 || target >= cells) continue;
+        if (target < 0 || target >= cells || !holdsBeamAim(target)) continue;
         GameCoin* piece = getCoinById(target);
         piece->stopAllActions();
         piece->setState(tile::state::kEmpty);
@@ -295,6 +329,11 @@ void GameScene::cirfly(float) {
     ++flyNext;
     const int target = flyTargetCell;
     const int partnerCode = colorBombPartner;
+    if (!holdsBeamAim(target)) {
+        dropBeamTarget(target);
+        --flyPending;
+        return;
+    }
     if (colorBombCell < 0 || colorBombCell >= boardWidth * boardHeight ||
         !launchBeam(getCoinById(colorBombCell), target, pe::Vec2(36.f, 36.f), kBeamTime,
                     [this, target, partnerCode](GameCoin* beam) { cirflyDone(beam, target, partnerCode); }))
@@ -303,7 +342,8 @@ void GameScene::cirfly(float) {
 
 void GameScene::cirflyDone(GameCoin* beam, int target, int code) {
     shrinkBeam(beam);
-    convertBeamTarget(target, code);
+    if (holdsBeamAim(target)) convertBeamTarget(target, code);
+    else dropBeamTarget(target);
     --flyPending;
 }
 

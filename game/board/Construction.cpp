@@ -171,6 +171,7 @@ void GameScene::resetTurnState() {
     flyNext = 0;
     effectFlying = false;
     colorBombTargets.clear();
+    colorBombAims.clear();
     // Score
     markLabelCursor = 0;
     starShown.fill(0);

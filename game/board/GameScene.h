@@ -655,8 +655,15 @@ public:
     void convertBeamTarget(int target, int partnerCode);
     /// The glow registered for a bomb on `bombCell` is hidden and freed.
     void releaseColourBombGlow(int bombCell);
-    /// Appends `targets` to actQueue and keeps them in colorBombTargets for the beams.
+    /// Appends `targets` to actQueue and keeps them in colorBombTargets for the beams, with the
+    /// piece each one holds now in colorBombAims.
     void startBeams(std::vector<int> targets);
+    /// The piece a beam was aimed at still stands on its target cell: the same piece, the same
+    /// code, neither cleared nor moving.
+    bool holdsBeamAim(int target) const;
+    /// A target whose piece has gone: no beam converts it, and neither the queue nor the
+    /// resolution touches whatever now stands on the cell.
+    void dropBeamTarget(int target);
     /// The cell of a swap's colour bomb (either of the pair).
     int swapColourBombCell() const;
     /// Cells, in order, of pieces of `colour` a beam may reach (not empty, chained, under glass or
@@ -673,7 +680,13 @@ public:
     int flyPending = 0;
     int flyNext = 0;
     bool effectFlying = false;
-    std::vector<int> colorBombTargets;  // the beams' targets in cell order (flyNext counts in it)
+    std::vector<int> colorBombTargets;  // the beams' targets in cell order (flyNext counts in it); -1 dropped
+    /// What a beam is aimed at: the piece on the target cell when the bomb chose it, and its code.
+    struct BeamAim {
+        const GameCoin* piece = nullptr;
+        int code = 0;
+    };
+    std::vector<BeamAim> colorBombAims;  // one per colorBombTargets entry
 
     // ============================================================================================
     // Score (Score.cpp)

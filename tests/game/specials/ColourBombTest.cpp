@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "SpecialsTestSupport.h"
+#include "game/board/TileCodes.h"
 
 namespace {
 
@@ -209,6 +211,54 @@ TEST_F(ColourBombTest, QueueUsedUpByOtherWorkDuringTheBeamsStillResolvesEveryTar
     game->actQueue.clear();
     ASSERT_NE(runUntil([&] { return game->flyNext > 0 && effectOver(); }), -1);
     for (const int target : purple) EXPECT_EQ(piece(target)->getState(), 1) << "cell " << target;
+}
+
+TEST_F(ColourBombTest, BeamConvertsOnlyThePieceItWasAimedAt) {
+    // While the beams fly, other work can let the board move: two purple targets are cleared and
+    // a colour bomb falls into each cell, one before its beam leaves, one while it is in the air.
+    Board board = quiet();
+    specialstest::place(board.rows, kBombRow, kBombColumn, "1341");
+    specialstest::place(board.rows, kBombRow, kBombColumn + 1, "1325");
+    ASSERT_TRUE(open(board));
+    freeze();
+    game->colorBombCell = cell(kBombRow, kBombColumn);
+    game->colorBombPartner = cell(kBombRow, kBombColumn + 1);
+    game->colorBombMode = 1;
+    game->action_1341(0.f);
+    const std::vector<int> targets = game->colorBombTargets;
+    ASSERT_GE(targets.size(), 4u);
+    std::map<int, const GameCoin*> aimed;
+    for (const int target : targets) aimed[target] = piece(target);
+    // Three beams in the air, none landed yet; one of them aimed below the top row.
+    ASSERT_NE(runUntil([&] { return game->flyNext == 3; }), -1);
+    const auto below = std::find_if(targets.begin(), targets.begin() + 3, [&](int t) { return t >= game->boardWidth; });
+    ASSERT_NE(below, targets.begin() + 3);
+    const int inFlight = *below, notYetShot = targets.back();
+    const std::set<int> replaced = {inFlight, notYetShot};
+    for (const int target : replaced) game->DelSingleCoin(target);
+    game->moveUpDeadCoin_black(0.f);
+    for (const int target : replaced) {
+        ASSERT_EQ(piece(target)->getState(), 3) << "cell " << target;
+        game->setNewCoin(piece(target), 1341);
+    }
+
+    // The pieces that moved into target cells (the bombs and those above that fell with them).
+    std::map<int, int> newcomers;
+    for (const int target : targets)
+        if (piece(target) != aimed[target]) newcomers[target] = piece(target)->getType();
+    for (const int target : replaced) EXPECT_EQ(newcomers[target], 1341) << "cell " << target;
+
+    ASSERT_NE(runUntil([&] { return beamsLanded(); }), -1);
+    for (const int target : targets) {
+        const auto newcomer = newcomers.find(target);
+        const int expected = newcomer == newcomers.end() ? 1325 : newcomer->second;
+        EXPECT_EQ(piece(target)->getType(), expected) << "cell " << target;
+    }
+    ASSERT_NE(runUntil([&] { return effectOver(); }), -1);
+    for (int i = 0; i < cells(); ++i) {
+        const int code = piece(i)->getType();
+        EXPECT_TRUE(tile::isPlain(code) || tile::isSpecial(code)) << "cell " << i << " holds " << code;
+    }
 }
 
 struct BeamCase {
