@@ -19,6 +19,12 @@ struct JsonParseResult {
     bool ok() const { return error.empty(); }
 };
 
+/// Arrays and objects nested deeper than this are refused before parsing: the reader recurses
+/// once per level, and no content of ours comes near it.
+constexpr int kMaxJsonDepth = 128;
+
+/// Parses `text`. A document nested deeper than kMaxJsonDepth fails with the place where the
+/// limit is passed and how deep the document goes.
 JsonParseResult parseJson(std::string_view text);
 
 /// Typed reads that fail softly: nothing when the member is missing or of another type.

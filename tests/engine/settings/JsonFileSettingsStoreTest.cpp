@@ -219,7 +219,7 @@ TEST_F(JsonFileSettingsStoreTest, AProcessKilledWhileSavingLeavesAWholeFile) {
 
 struct CorruptCase {
     const char* name;
-    const char* content;
+    std::string content;
     friend void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -270,7 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"UnknownType",
                     R"({"format": "pebbleton-settings", "version": 1, "values": {"v": {"type": "float", "value": 0.5}}})"},
         CorruptCase{"EntryNotAnObject", R"({"format": "pebbleton-settings", "version": 1, "values": {"gold": 50}})"},
-        CorruptCase{"MissingValue", R"({"format": "pebbleton-settings", "version": 1, "values": {"gold": {"type": "integer"}}})"}));
+        CorruptCase{"MissingValue", R"({"format": "pebbleton-settings", "version": 1, "values": {"gold": {"type": "integer"}}})"},
+        // Deep enough to overflow the stack of a recursive reader.
+        CorruptCase{"NestedTwoHundredThousandDeep", std::string(200000, '[')}));
 
 TEST_F(JsonFileSettingsStoreTest, CorruptFilesFoundTwiceInOneSecondAreBothKept) {
     write(file_, "first");
