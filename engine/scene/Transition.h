@@ -51,6 +51,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void visit(Renderer& renderer, const RenderState& parentState) override;
+    using TransitionScene::init;
     bool init(float duration, Scene* scene, Color3B color);
 
 private:

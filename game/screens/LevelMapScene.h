@@ -39,6 +39,7 @@ public:
 
     /// Null (logged) when `templateNode` has no child "button" that is a button.
     static LevelButton* create(pe::Node* templateNode);
+    using pe::Node::init;
     bool init(pe::Node* templateNode);
 
     /// Shows level n: hidden outside 1..2000; locked (disabled, no number, no star) above the
