@@ -6,6 +6,7 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "game/level/BeltCircuit.h"
+#include "game/level/EndlessRefill.h"
 
 std::unique_ptr<LevelManager> LevelManager::_instance;
 
@@ -88,6 +89,10 @@ pe::RefPtr<Level> LevelManager::levelFromText(int n, const std::string& fileName
     // A belt step on broken belts would leave one piece registered on two cells.
     if (const std::vector<std::string> belts = BeltCircuit::findProblems(*level); !belts.empty()) {
         reportUnavailable(n, fileName, "its belts do not form closed circuits: " + belts.front());
+        return nullptr;
+    }
+    if (const std::vector<std::string> refill = EndlessRefill::findProblems(*level); !refill.empty()) {
+        reportUnavailable(n, fileName, refill.front());
         return nullptr;
     }
     return level;

@@ -8,7 +8,9 @@
 #include <regex>
 
 #include "engine/base/Json.h"
+#include "game/board/TileCodes.h"
 #include "game/level/BeltCircuit.h"
+#include "game/level/EndlessRefill.h"
 #include "game/level/LevelManager.h"
 
 namespace pebbleton::sim {
@@ -132,8 +134,10 @@ public:
         checkCodes();
         checkIceCakes();
         checkMoves();
+        checkMovesCanExist();
         checkGoals();
         for (std::string& problem : BeltCircuit::findProblems(level_)) problems_.push_back(std::move(problem));
+        for (std::string& problem : EndlessRefill::findProblems(level_)) problems_.push_back(std::move(problem));
         return std::move(problems_);
     }
 
@@ -193,6 +197,39 @@ private:
             problems_.push_back("\"target\".\"moveCount\" " + std::to_string(level_.moveCount) +
                                 " leaves no move to play");
         }
+    }
+
+    /// A board on which no swap can ever make a match: the game would look for a move, find
+    /// none and reshuffle for ever. Nothing on the board changes without a move, so what the
+    /// start board lacks it lacks for good.
+    void checkMovesCanExist() {
+        bool lineOfThree = false;
+        for (int row = 0; row < level_.height && !lineOfThree; ++row)
+            for (int column = 0; column < level_.width && !lineOfThree; ++column)
+                lineOfThree = holdsPieces(row, column) &&
+                              (runThrough(row, column, 0, 1) >= 3 || runThrough(row, column, 1, 0) >= 3);
+        if (!lineOfThree) {
+            problems_.push_back("no row or column has three cells in a line for pieces, so no move can ever be made");
+            return;
+        }
+        for (int row = 0; row < level_.height; ++row)
+            for (int column = 0; column < level_.width; ++column)
+                if (swappable(row, column) && (swappable(row, column + 1) || swappable(row + 1, column))) return;
+        problems_.push_back(
+            "no two neighbouring cells hold pieces that can be swapped (every piece is fixed, a cat or cream, or "
+            "under glass or grease), so no move can ever be made");
+    }
+
+    /// Whether the start board's piece on (row, column) can be swapped.
+    bool swappable(int row, int column) const {
+        if (row < 0 || column < 0 || row >= level_.height || column >= level_.width) return false;
+        const LevelCell& record = *cells_[std::size_t(row * level_.width + column)].record;
+        const int code = record.boxID;
+        if (!tile::isBoardPiece(code) || tile::isFixedPiece(code) || code == tile::kCat || tile::isCream(code))
+            return false;
+        for (const int layer : {record.r1, record.r2})
+            if (tile::isGlass(layer) || tile::isGrease(layer)) return false;
+        return true;
     }
 
     void checkGoals() {

@@ -261,6 +261,16 @@ std::vector<BrokenFile> brokenFiles() {
          "4294967293, rows 1 to 9)"},
         {"EmptyBoard", fileAround(with(&LevelText::boardSize, "[1, 1, 0, 9]").json()),
          "\"boardSize\" [1, 1, 0, 9] is an empty board (width 0, height 9)"},
+        {"NestedTooDeep", std::string(200000, '['),
+         "not valid JSON: line 1, column 129: nested 200000 levels deep (at most 128 are read)"},
+        // Refills that would keep the board moving for ever.
+        {"PlainRefill", fileAround(with(&LevelText::topHoleBox, R"({"topHole": [0, 0, 1102, 0, 0, 0, 0, 0, 0]})").json()),
+         "\"topHoleBox\".\"topHole\"[2] 1102 refills column 2 with one colour and the column stacks three pieces: "
+         "every run cleared there comes back, so the board never comes to rest"},
+        {"ColourBombRefill",
+         fileAround(with(&LevelText::topHoleBox, R"({"topHole": [1341, 0, 0, 0, 0, 0, 0, 0, 0]})").json()),
+         "\"topHoleBox\".\"topHole\"[0] 1341 refills column 0 with a special piece: the end-of-level bonus fires "
+         "each one and the refill brings another, so a won level never ends"},
     };
 }
 

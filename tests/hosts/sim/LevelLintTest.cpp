@@ -98,7 +98,9 @@ const LintCase kLintCases[] = {
      "asks for 3 but the board yields only 1 (pieces of colour 6)"},
     {"SixthColourFromTheTop", [](LevelBuilder& l) {
          l.goals({1106, 0, 0, 0}, {30, 0, 0, 0});
+         // A fixed block under the top two cells keeps the refill from stacking three alike.
          l.topHole[4] = 1106;
+         l.piece(14, 1161);
      },
      ""},
     {"ColourGoalCountsChainedAndSpecialPieces", [](LevelBuilder& l) {
@@ -140,7 +142,8 @@ const LintCase kLintCases[] = {
      "none join: the bottom row never holds a piece"},
     {"StripesNeedALineOfFour", [](LevelBuilder& l) {
          l.goals({1706, 0, 0, 0}, {2, 0, 0, 0});
-         for (const int cell : {2, 7, 10, 11, 13, 14, 17, 22}) l.piece(cell, 0);
+         // Holes along column 3 and row 3: runs of three at most.
+         for (const int cell : {3, 8, 13, 15, 16, 17, 18, 19, 23}) l.piece(cell, 0);
      },
      "room for a line of four"},
     {"BombsNeedAnLOrT", [](LevelBuilder& l) {
@@ -148,6 +151,29 @@ const LintCase kLintCases[] = {
          for (int cell = 5; cell < 25; cell += 2) l.piece(cell, 0);
      },
      "room for an L or T of five"},
+    {"EveryPieceFixed", [](LevelBuilder& l) {
+         for (int cell = 0; cell < 25; ++cell) l.piece(cell, 1201 + cell % 4);
+     },
+     "no two neighbouring cells hold pieces that can be swapped"},
+    {"EveryOtherPieceUnderGlass", [](LevelBuilder& l) {
+         for (int cell = 0; cell < 25; cell += 2) l.layers(cell, 1608);
+     },
+     "no two neighbouring cells hold pieces that can be swapped"},
+    {"NoRoomForARun", [](LevelBuilder& l) { l = LevelBuilder(2, 2); }, "three cells in a line"},
+    {"OneWideColumnCanPlay", [](LevelBuilder& l) { l = LevelBuilder(1, 5); }, ""},
+    {"PlainRefillInAColumnOfThree", [](LevelBuilder& l) { l.topHole[1] = 1102; }, "refills column 1 with one colour"},
+    {"PlainRefillOverHolesStillStacks", [](LevelBuilder& l) {
+         l.topHole[1] = 1102;
+         l.piece(6, 0);
+     },
+     "refills column 1 with one colour"},
+    {"PlainRefillAboveAFixedBlock", [](LevelBuilder& l) {
+         l.topHole[1] = 1102;
+         l.piece(11, 1161);
+     },
+     ""},
+    {"ColourBombRefill", [](LevelBuilder& l) { l.topHole[3] = 1341; }, "refills column 3 with a special piece"},
+    {"StripeRefill", [](LevelBuilder& l) { l.topHole[0] = 1301; }, "with a special piece"},
     {"ARowOfBeltsIsACircuit", [](LevelBuilder& l) {
          for (int cell = 5; cell < 10; ++cell) l.layers(cell, 1146);
      },
