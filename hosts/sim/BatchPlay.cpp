@@ -5,31 +5,63 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include "engine/base/FileUtils.h"
+#include "game/level/LevelManager.h"
 
 namespace pebbleton::sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Child {
+/// A worker process: it reads run numbers from `commands` and answers each with the run's
+/// result line on `results`, until `commands` closes.
+struct Worker {
     pid_t pid = -1;
-    int fd = -1;
-    int index = 0;
+    int commands = -1;  // the parent's end: run numbers go out
+    int results = -1;   // the parent's end: result lines come in
+    int played = 0;     // runs this process has finished
+    int index = -1;     // the run under way, -1 when idle
     std::string output;
     Clock::time_point deadline;
 };
 
-/// In the child: play, write the record if asked, send the result line, leave at once (the
-/// parent's exit handlers and buffers are not this process's to run).
-[[noreturn]] void playInChild(const BatchOptions& options, int index, int fd) {
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool readAll(int fd, void* data, std::size_t size) {
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void playAndReport(const BatchOptions& options, int index, int results) {
     BotRunOptions run = options.run;
     run.seed = options.run.seed + static_cast<unsigned>(index);
     if (options.beforeRun) options.beforeRun(run.seed);
@@ -41,57 +73,91 @@ struct Child {
         file << scenarioOfRun(run, result) << "\n";
         if (!file) std::fprintf(stderr, "pebbleton-sim play: cannot write %s\n", path.c_str());
     }
+    std::fflush(stderr);
     const std::string line = result.toJsonLine() + "\n";
-    std::size_t sent = 0;
-    while (sent < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + sent, line.size() - sent);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-    }
+    writeAll(results, line.data(), line.size());
+}
+
+/// In the worker: play the runs asked for, one after another, then leave at once (the parent's
+/// exit handlers and buffers are not this process's to run).
+[[noreturn]] void serve(const BatchOptions& options, int commands, int results) {
+    std::int32_t index = 0;
+    while (readAll(commands, &index, sizeof index)) playAndReport(options, index, results);
     std::fflush(stderr);
     ::_exit(0);
 }
 
-/// Opens the level once in this process and closes it: the content caches stay filled.
-void warmContentCaches(const BotRunOptions& run) {
-    SessionOptions options;
-    options.level = run.level;
-    options.levelsFile = run.levelsFile;
-    options.seed = run.seed;
-    options.devResolution = run.devResolution;
-    options.verbose = run.verbose;
-    std::string ignored;  // a level that cannot open fails again, and is reported, in its runs
-    if (std::unique_ptr<SimSession> session = SimSession::open(options, ignored)) session->settle(5.0);
-}
-
-BotRunResult timedOut(const BatchOptions& options, const Child& child) {
-    BotRunResult result;
-    result.level = options.run.level;
-    result.seed = options.run.seed + static_cast<unsigned>(child.index);
-    result.outcome = BotRunResult::Outcome::TimedOut;
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", options.wallSeconds);
-    result.detail = std::string("no end within ") + seconds + " real seconds; the run's process was stopped";
-    return result;
-}
-
-BotRunResult resultOf(const BatchOptions& options, const Child& child, int status) {
-    BotRunResult result;
-    const std::string line = child.output.substr(0, child.output.find('\n'));
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && BotRunResult::fromJsonLine(line, result)) return result;
-    result.level = options.run.level;
-    result.seed = options.run.seed + static_cast<unsigned>(child.index);
-    result.outcome = BotRunResult::Outcome::Failed;
-    if (WIFSIGNALED(status)) {
-        result.detail = std::string("the run's process died of signal ") + std::to_string(WTERMSIG(status)) + " (" +
-                        strsignal(WTERMSIG(status)) + ")";
-    } else {
-        result.detail = "the run's process ended without a result (exit status " +
-                        std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+/// Opens the level once in this process and closes it: the content caches stay filled. Reads
+/// the level's object once, so that no run reads and parses the level file again.
+void warmUp(BatchOptions& options) {
+    BotRunOptions& run = options.run;
+    LevelManager* levels = LevelManager::getInstance();
+    levels->setLevelFileOverride(run.levelsFile);
+    const std::string fileName = run.levelsFile.empty() ? LevelManager::levelFileName(run.level) : run.levelsFile;
+    const std::optional<std::string> text = pe::FileUtils::getInstance().getStringFromFile(fileName);
+    // A level that cannot be read is left to the runs, which report it.
+    if (text && LevelManager::levelFromText(run.level, fileName, *text)) {
+        const pe::JsonParseResult parsed = pe::parseJson(*text);
+        auto object = std::make_shared<pe::JsonDocument>();
+        object->CopyFrom(parsed.document[static_cast<rapidjson::SizeType>(LevelManager::levelPosition(run.level))],
+                         object->GetAllocator());
+        run.levelObject = std::move(object);
     }
+    levels->setLevelFileOverride("");
+    if (!options.warmCaches) return;
+
+    SessionOptions session;
+    session.level = run.level;
+    session.levelsFile = run.levelsFile;
+    session.levelObject = run.levelObject;
+    session.seed = run.seed;
+    session.devResolution = run.devResolution;
+    session.verbose = run.verbose;
+    std::string ignored;
+    if (std::unique_ptr<SimSession> opened = SimSession::open(session, ignored)) opened->settle(5.0);
+}
+
+BotRunResult failedRun(const BatchOptions& options, int index, BotRunResult::Outcome outcome, std::string detail) {
+    BotRunResult result;
+    result.level = options.run.level;
+    result.seed = options.run.seed + static_cast<unsigned>(index);
+    result.outcome = outcome;
+    result.detail = std::move(detail);
     return result;
 }
+
+std::string deathOf(int status) {
+    if (WIFSIGNALED(status)) {
+        return std::string("the run's process died of signal ") + std::to_string(WTERMSIG(status)) + " (" +
+               strsignal(WTERMSIG(status)) + ")";
+    }
+    return "the run's process ended without a result (exit status " +
+           std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+}
+
+std::string timeLimitText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return std::string("no end within ") + text + " real seconds; the run's process was stopped";
+}
+
+void reap(pid_t pid, int* status = nullptr) {
+    while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+/// Ignores SIGPIPE while it lives: a worker that died must not take the parent with it when a
+/// run number is sent to it.
+class IgnoreBrokenPipes {
+public:
+    IgnoreBrokenPipes() { previous_ = ::signal(SIGPIPE, SIG_IGN); }
+    ~IgnoreBrokenPipes() { ::signal(SIGPIPE, previous_); }
+    IgnoreBrokenPipes(const IgnoreBrokenPipes&) = delete;
+    IgnoreBrokenPipes& operator=(const IgnoreBrokenPipes&) = delete;
+
+private:
+    void (*previous_)(int) = SIG_DFL;
+};
 
 }  // namespace
 
@@ -109,90 +175,180 @@ Proportion Proportion::of(int hits, int trials) {
     return {p, std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-bool runBatch(const BatchOptions& options, const std::function<void(int, const BotRunResult&)>& onResult,
+bool runBatch(const BatchOptions& batchOptions, const std::function<void(int, const BotRunResult&)>& onResult,
               std::string& error, const std::function<void(int, int)>& onProgress) {
-    if (options.warmCaches) warmContentCaches(options.run);
+    BatchOptions options = batchOptions;
+    warmUp(options);
     std::fflush(stdout);
     std::fflush(stderr);
-    std::vector<Child> running;
+    const IgnoreBrokenPipes ignoreBrokenPipes;
+
+    std::vector<Worker> workers;
+    std::deque<int> pending;  // runs not started yet, in order
+    std::deque<int> retries;  // runs to play again in a fresh process (see below)
+    for (int k = 0; k < options.runs; ++k) pending.push_back(k);
     std::map<int, BotRunResult> finished;  // waiting for the runs before them
-    int next = 0, handedOver = 0, done = 0;
+    int handedOver = 0, done = 0;
     const int jobs = std::max(1, options.jobs);
+    const auto limit = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(std::max(0.001, options.wallSeconds)));
+
+    const auto stop = [](Worker& worker, bool kill) {
+        if (kill) ::kill(worker.pid, SIGKILL);
+        ::close(worker.commands);
+        ::close(worker.results);
+        reap(worker.pid);
+    };
     // On a failure the runs under way are not wanted any more.
     const auto abandon = [&](std::string why) {
-        for (const Child& child : running) {
-            ::kill(child.pid, SIGTERM);
-            ::close(child.fd);
-            ::waitpid(child.pid, nullptr, 0);
-        }
+        for (Worker& worker : workers) stop(worker, true);
         error = std::move(why);
         return false;
     };
+    const auto finish = [&](int index, BotRunResult result) {
+        finished.emplace(index, std::move(result));
+        ++done;
+        if (onProgress) onProgress(done, options.runs);
+    };
+    const auto spawn = [&]() -> bool {
+        int commands[2], results[2];
+        if (::pipe(commands) != 0) return false;
+        if (::pipe(results) != 0) {
+            ::close(commands[0]);
+            ::close(commands[1]);
+            return false;
+        }
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            for (const int fd : {commands[0], commands[1], results[0], results[1]}) ::close(fd);
+            return false;
+        }
+        if (pid == 0) {
+            ::close(commands[1]);
+            ::close(results[0]);
+            for (const Worker& other : workers) {
+                ::close(other.commands);
+                ::close(other.results);
+            }
+            serve(options, commands[0], results[1]);
+        }
+        ::close(commands[0]);
+        ::close(results[1]);
+        Worker worker;
+        worker.pid = pid;
+        worker.commands = commands[1];
+        worker.results = results[0];
+        workers.push_back(std::move(worker));
+        return true;
+    };
+    const auto assign = [&](Worker& worker, int index) {
+        const std::int32_t number = index;
+        worker.index = index;
+        worker.output.clear();
+        worker.deadline = Clock::now() + limit;
+        if (writeAll(worker.commands, &number, sizeof number)) return true;
+        worker.index = -1;  // the process is gone: its end shows below, the run waits for another
+        return false;
+    };
+    // A run that crashed or hung in a process that had played other runs before is played again
+    // in a fresh one, so that its result is the one a process of its own gives.
+    const auto lost = [&](std::size_t k, BotRunResult::Outcome outcome, std::string detail) {
+        Worker& worker = workers[k];
+        if (worker.played > 0) {
+            retries.push_back(worker.index);
+        } else {
+            finish(worker.index, failedRun(options, worker.index, outcome, std::move(detail)));
+        }
+        workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(k));
+    };
 
     while (handedOver < options.runs) {
-        while (next < options.runs && static_cast<int>(running.size()) < jobs) {
-            int fds[2];
-            if (::pipe(fds) != 0) return abandon(std::string("cannot make a pipe: ") + std::strerror(errno));
-            const pid_t pid = ::fork();
-            if (pid < 0) {
-                ::close(fds[0]);
-                ::close(fds[1]);
-                return abandon(std::string("cannot start a process: ") + std::strerror(errno));
+        // Every run waiting for a fresh process gets one; then idle workers take the next runs
+        // and new workers start while there are runs left and room for them.
+        for (std::size_t waiting = retries.size(); waiting > 0; --waiting) {
+            if (!spawn()) return abandon(std::string("cannot start a process: ") + std::strerror(errno));
+            const int index = retries.front();
+            retries.pop_front();
+            if (!assign(workers.back(), index)) retries.push_back(index);
+        }
+        for (Worker& worker : workers) {
+            if (worker.index >= 0 || pending.empty()) continue;
+            const int index = pending.front();
+            pending.pop_front();
+            if (!assign(worker, index)) pending.push_front(index);
+        }
+        while (!pending.empty() && static_cast<int>(workers.size()) < jobs) {
+            if (!spawn()) return abandon(std::string("cannot start a process: ") + std::strerror(errno));
+            const int index = pending.front();
+            pending.pop_front();
+            if (!assign(workers.back(), index)) pending.push_front(index);
+        }
+        // Workers with nothing left to do leave.
+        if (pending.empty() && retries.empty()) {
+            for (std::size_t k = workers.size(); k-- > 0;) {
+                if (workers[k].index >= 0) continue;
+                stop(workers[k], false);
+                workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(k));
             }
-            if (pid == 0) {
-                ::close(fds[0]);
-                for (const Child& other : running) ::close(other.fd);
-                playInChild(options, next, fds[1]);
-            }
-            ::close(fds[1]);
-            const auto limit = std::chrono::duration_cast<Clock::duration>(
-                std::chrono::duration<double>(std::max(0.001, options.wallSeconds)));
-            running.push_back(Child{pid, fds[0], next, {}, Clock::now() + limit});
-            ++next;
         }
 
         std::vector<pollfd> polls;
         Clock::time_point soonest = Clock::time_point::max();
-        for (const Child& child : running) {
-            polls.push_back(pollfd{child.fd, POLLIN, 0});
-            soonest = std::min(soonest, child.deadline);
+        for (const Worker& worker : workers) {
+            polls.push_back(pollfd{worker.results, POLLIN, 0});
+            if (worker.index >= 0) soonest = std::min(soonest, worker.deadline);
         }
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(soonest - Clock::now()).count();
-        if (::poll(polls.data(), polls.size(), static_cast<int>(std::clamp<long long>(wait, 0, 60'000))) < 0) {
-            if (errno == EINTR) continue;
-            return abandon(std::string("cannot wait for the runs: ") + std::strerror(errno));
+        if (!polls.empty()) {
+            const auto wait = soonest == Clock::time_point::max()
+                                  ? 60'000LL
+                                  : std::chrono::ceil<std::chrono::milliseconds>(soonest - Clock::now()).count();
+            if (::poll(polls.data(), polls.size(), static_cast<int>(std::clamp<long long>(wait, 0, 60'000))) < 0) {
+                if (errno != EINTR) return abandon(std::string("cannot wait for the runs: ") + std::strerror(errno));
+                continue;
+            }
         }
         for (std::size_t k = polls.size(); k-- > 0;) {
             if (!(polls[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            Child& child = running[k];
+            Worker& worker = workers[k];
             char buffer[4096];
-            const ssize_t n = ::read(child.fd, buffer, sizeof buffer);
-            if (n > 0) {
-                child.output.append(buffer, static_cast<std::size_t>(n));
-                continue;
-            }
+            const ssize_t n = ::read(worker.results, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
-            ::close(child.fd);
-            int status = 0;
-            while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+            if (n > 0) {
+                worker.output.append(buffer, static_cast<std::size_t>(n));
+                const std::size_t end = worker.output.find('\n');
+                if (end == std::string::npos) continue;
+                BotRunResult result;
+                if (worker.index >= 0 && BotRunResult::fromJsonLine(worker.output.substr(0, end), result)) {
+                    finish(worker.index, std::move(result));
+                    worker.index = -1;
+                    ++worker.played;
+                    worker.output.erase(0, end + 1);
+                    if (options.freshProcessPerRun) {
+                        stop(worker, false);
+                        workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(k));
+                    }
+                    continue;
+                }
+                // Not a result line: the process is not to be trusted with more runs.
+                ::kill(worker.pid, SIGKILL);
             }
-            finished.emplace(child.index, resultOf(options, child, status));
-            running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
-            ++done;
-            if (onProgress) onProgress(done, options.runs);
+            // The process ended (or was stopped above).
+            ::close(worker.commands);
+            ::close(worker.results);
+            int status = 0;
+            reap(worker.pid, &status);
+            if (worker.index >= 0) {
+                lost(k, BotRunResult::Outcome::Failed, deathOf(status));
+            } else {
+                workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(k));
+            }
         }
         const Clock::time_point now = Clock::now();
-        for (std::size_t k = running.size(); k-- > 0;) {
-            Child& child = running[k];
-            if (child.deadline > now) continue;
-            ::kill(child.pid, SIGKILL);
-            ::close(child.fd);
-            while (::waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-            finished.emplace(child.index, timedOut(options, child));
-            running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
-            ++done;
-            if (onProgress) onProgress(done, options.runs);
+        for (std::size_t k = workers.size(); k-- > 0;) {
+            Worker& worker = workers[k];
+            if (worker.index < 0 || worker.deadline > now) continue;
+            stop(worker, true);
+            lost(k, BotRunResult::Outcome::TimedOut, timeLimitText(options.wallSeconds));
         }
         for (auto it = finished.find(handedOver); it != finished.end(); it = finished.find(handedOver)) {
             onResult(handedOver, it->second);
@@ -200,6 +356,7 @@ bool runBatch(const BatchOptions& options, const std::function<void(int, const B
             ++handedOver;
         }
     }
+    for (Worker& worker : workers) stop(worker, false);
     return true;
 }
 

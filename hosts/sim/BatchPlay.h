@@ -1,14 +1,18 @@
 #pragma once
-// Many bot runs of one level, each in a process of its own: run i plays with seed S + i, at most
-// J processes at a time. Results come back through pipes as JSON lines and are handed over in
-// run order, so the output does not depend on J or on which process finishes first. A process
-// that dies (a crash, a signal) is a failed run naming the signal; one that takes longer than
-// its real-time limit is stopped and reported as timed out.
+// Many bot runs of one level in worker processes: run i plays with seed S + i, at most J
+// workers at a time, each playing the runs it is given one after another (every run starts the
+// game from scratch: engine, game and random generator are reset between runs, so a run gives
+// the same result in a used worker as in a fresh process). Results come back through pipes as
+// JSON lines and are handed over in run order, so the output depends neither on J nor on which
+// worker finishes first. A run whose process dies (a crash, a signal) or that takes longer than
+// its real-time limit (the process is stopped) costs only that run: a run lost in a worker that
+// had played other runs is played again in a fresh process, and if it fails there too it is
+// reported as failed (naming the signal) or timed out, with its seed.
 //
-// Before the first process starts, the parent opens the level once and closes it again, so that
-// the content caches (decoded pictures, parsed layouts and animations, rendered label text) are
-// filled once and every run starts from the same warm copy instead of decoding everything
-// again. Caches hold content only; every run still starts the game from scratch.
+// Before the first worker starts, the parent reads the level's object from its file once and
+// opens the level once and closes it again, so that the content caches (decoded pictures,
+// parsed layouts and animations, rendered label text) are filled once and every worker starts
+// from the same warm copy. Caches hold content only.
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +31,9 @@ struct BatchOptions {
     bool recordFailuresOnly = false;
     /// Fill the content caches in the parent first (see above).
     bool warmCaches = true;
+    /// Every run in a fresh process of its own (forked from the warm parent) instead of workers
+    /// playing many runs each.
+    bool freshProcessPerRun = false;
     /// Real seconds a run may take before its process is stopped and the run reported as timed
     /// out (a run caught in a loop inside one frame never comes back to the stuck check).
     double wallSeconds = 60.0;

@@ -96,6 +96,7 @@ BotRunResult playLevelOnce(const BotRunOptions& options) {
     SessionOptions sessionOptions;
     sessionOptions.level = options.level;
     sessionOptions.levelsFile = options.levelsFile;
+    sessionOptions.levelObject = options.levelObject;
     sessionOptions.seed = options.seed;
     sessionOptions.moves = options.moves;
     sessionOptions.devResolution = options.devResolution;

@@ -21,6 +21,8 @@ struct BotRunOptions {
     int moves = 0;
     /// A level file in place of the shipped ones (full path), or empty.
     std::string levelsFile;
+    /// The level's object already read from its file (see SessionOptions), or null.
+    std::shared_ptr<const pe::JsonDocument> levelObject;
     int devResolution = 1280;
     double stuckSeconds = SimSession::kStuckSeconds;
     bool verbose = false;

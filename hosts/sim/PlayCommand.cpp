@@ -26,8 +26,10 @@ moves the game counts as possible: special pieces first, then runs of a colour a
 needs, then lower rows. It never buys moves: a run ends won (the success dialog) or lost (the
 out-of-moves dialog). A run that does not come back to rest within 120 virtual seconds after a
 move is stuck; one that takes more than 60 real seconds is stopped and reported as timed out.
-Run i plays with seed S + i in a process of its own; the output is the same for the same
-command, whatever the number of jobs.
+Run i plays with seed S + i; worker processes play the runs one after another, each run
+starting the game from scratch, so the output is the same for the same command, whatever the
+number of jobs. A run whose worker crashes or hangs is played again in a fresh process; if it
+fails there too it is reported with its seed and the batch goes on.
 
 Each JSON line names the move on which the run met the level's goals ("goalsMetOnMove", null
 when it never did). With --moves M every run has M moves; the win rate for a budget of M' <= M
@@ -41,6 +43,7 @@ options:
   --seed S             seed of the first run (default 1); the last run's seed S + K - 1 must
                        not pass 4294967295
   --moves M            play the level with M moves (1 to 999) instead of its file's count
+  --fresh-processes    play every run in a fresh process of its own (slower; the same output)
   --json               one JSON line per run, then one summary line
   --record DIR         write each run as a scenario file DIR/level-N-seed-S.json that
                        'pebbleton-sim scenario' replays exactly
@@ -156,6 +159,8 @@ int runPlay(ArgCursor& args) {
             options.run.moves = int(args.integerOf(arg, 1, Scenario::kMostMoves));
         } else if (arg == "--wall-seconds") {
             options.wallSeconds = double(args.integerOf(arg, 1, 86400));
+        } else if (arg == "--fresh-processes") {
+            options.freshProcessPerRun = true;
         } else if (arg == "--json") {
             json = true;
         } else if (arg == "--record") {

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -98,8 +99,7 @@ bool SimSession::start(std::string& error) {
     pe::Director& director = pe::Director::getInstance();
     director.replaceScene(LevelMapScene::createScene());
     runFrames(1);
-    if (!LevelManager::getInstance()->setCurrentLevel(options_.level))
-        return fail("level " + std::to_string(options_.level) + " cannot be read");
+    if (!openLevel()) return fail("level " + std::to_string(options_.level) + " cannot be read");
     if (options_.moves > 0) LevelManager::getInstance()->currentLevel->moveCount = options_.moves;
     pe::Scene* scene = GameScene::createScene();
     if (!scene) return fail("the game scene of level " + std::to_string(options_.level) + " cannot be set up");
@@ -110,6 +110,15 @@ bool SimSession::start(std::string& error) {
     pe::setLogSink([verbose = options_.verbose](pe::LogLevel level, const std::string& line) {
         if (level >= pe::LogLevel::Warning || verbose) std::fprintf(stderr, "%s\n", line.c_str());
     });
+    return true;
+}
+
+bool SimSession::openLevel() {
+    LevelManager* levels = LevelManager::getInstance();
+    if (!options_.levelObject) return levels->setCurrentLevel(options_.level);
+    pe::RefPtr<Level> level = Level::create();
+    if (!level->init(options_.level, *options_.levelObject)) return false;
+    levels->currentLevel = std::move(level);
     return true;
 }
 
@@ -150,13 +159,51 @@ GameScene* SimSession::game() const {
     return nullptr;
 }
 
-std::vector<Popup*> SimSession::dialogs() const {
-    std::vector<Popup*> found;
-    if (pe::Scene* scene = currentScene()) {
-        forEachInDrawOrder(scene, [&](pe::Node* node) {
-            if (auto* popup = dynamic_cast<Popup*>(node)) found.push_back(popup);
-        });
+bool SimSession::isPopup(const pe::Node& node) const {
+    // Whether a class derives from Popup does not change: one cast per class, not per node.
+    const std::type_info* type = &typeid(node);
+    const std::size_t mask = popupClasses_.size() - 1;
+    for (std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) & mask;; slot = (slot + 1) & mask) {
+        auto& [known, popup] = popupClasses_[slot];
+        if (known == type) return popup;
+        if (known) continue;
+        const bool isDialog = dynamic_cast<const Popup*>(&node) != nullptr;
+        known = type;
+        popup = isDialog;
+        if (++popupClassCount_ * 2 > popupClasses_.size()) growPopupClasses();
+        return isDialog;
     }
+}
+
+void SimSession::growPopupClasses() const {
+    std::vector<std::pair<const std::type_info*, bool>> old(popupClasses_.size() * 2);
+    old.swap(popupClasses_);
+    const std::size_t mask = popupClasses_.size() - 1;
+    for (const auto& entry : old) {
+        if (!entry.first) continue;
+        std::size_t slot = (reinterpret_cast<std::uintptr_t>(entry.first) >> 4) & mask;
+        while (popupClasses_[slot].first) slot = (slot + 1) & mask;
+        popupClasses_[slot] = entry;
+    }
+}
+
+void SimSession::collectDialogs(pe::Node* node, std::vector<Popup*>& found) const {
+    if (isPopup(*node)) found.push_back(static_cast<Popup*>(node));
+    for (pe::Node* child : node->getChildren()) collectDialogs(child, found);
+}
+
+std::vector<Popup*> SimSession::dialogs() const {
+    // This runs every frame the board rests: the scene is walked without sorting, and only
+    // when there are two dialogs or more is it walked again in drawing order to order them.
+    std::vector<Popup*> found;
+    pe::Scene* scene = currentScene();
+    if (!scene) return found;
+    collectDialogs(scene, found);
+    if (found.size() < 2) return found;
+    found.clear();
+    forEachInDrawOrder(scene, [&](pe::Node* node) {
+        if (isPopup(*node)) found.push_back(static_cast<Popup*>(node));
+    });
     return found;
 }
 

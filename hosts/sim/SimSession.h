@@ -13,11 +13,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/app/HeadlessDriver.h"
 #include "engine/audio/null/NullAudio.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/content/SettingsStore.h"
 #include "engine/scene/Event.h"
@@ -38,6 +41,9 @@ struct SessionOptions {
     int level = 1;
     /// A level file used in place of the shipped ones (its full path); empty: the shipped files.
     std::string levelsFile;
+    /// The level's object as already read (and checked) from its file: the session makes the
+    /// level from it instead of reading the file again. Null: the file is read.
+    std::shared_ptr<const pe::JsonDocument> levelObject;
     unsigned seed = 1;
     /// The level's move count in place of its file's (0: the file's).
     int moves = 0;
@@ -125,7 +131,11 @@ public:
 private:
     explicit SimSession(const SessionOptions& options);
     bool start(std::string& error);
+    /// Makes the session's level the current one; false when it cannot be read.
+    bool openLevel();
     void queue(const pe::InputEvent& input);
+    bool isPopup(const pe::Node& node) const;
+    void collectDialogs(pe::Node* node, std::vector<Popup*>& found) const;
 
     SessionOptions options_;
     std::unique_ptr<pe::HeadlessDriver> driver_;
@@ -134,6 +144,12 @@ private:
     ScriptedHost* host_ = nullptr;    // owned by the host runtime slot
     pe::LogSink previousSink_;
     std::vector<std::string> startErrors_;  // error lines logged while starting
+    void growPopupClasses() const;
+    /// Classes met on screen and whether each is a dialog (a Popup): an open-addressed table by
+    /// class, its size a power of two, at most half full.
+    mutable std::vector<std::pair<const std::type_info*, bool>> popupClasses_ =
+        std::vector<std::pair<const std::type_info*, bool>>(64);
+    mutable std::size_t popupClassCount_ = 0;
 };
 
 }  // namespace pebbleton::sim

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -327,16 +328,44 @@ TEST(BatchPlayTest, ResultsComeInRunOrderWhateverTheJobs) {
     EXPECT_EQ(pebbleton::sim::playLevelOnce(second).toJsonLine(), alone[1]);
 }
 
+TEST(BatchPlayTest, RunsInAWorkerGiveWhatFreshProcessesGive) {
+    // Plain, blocker and special-piece levels: whatever a run leaves behind must not reach the
+    // next run in the same worker.
+    for (const int level : {4, 15, 19, 22}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto lines = [&](bool fresh) {
+            pebbleton::sim::BatchOptions options;
+            options.run.level = level;
+            options.run.seed = 100;
+            options.runs = 5;
+            options.jobs = 1;
+            options.freshProcessPerRun = fresh;
+            std::vector<std::string> out;
+            std::string error;
+            EXPECT_TRUE(pebbleton::sim::runBatch(
+                options, [&](int, const BotRunResult& r) { out.push_back(r.toJsonLine()); }, error))
+                << error;
+            return out;
+        };
+        const std::vector<std::string> fresh = lines(true);
+        ASSERT_EQ(fresh.size(), 5u);
+        EXPECT_EQ(lines(false), fresh);
+    }
+}
+
 TEST(BatchPlayTest, ACrashingOrHangingRunCostsOnlyItself) {
     pebbleton::sim::BatchOptions options;
     options.run.level = 2;
     options.run.seed = 30;
-    options.runs = 4;
-    options.jobs = 2;
+    options.runs = 5;
+    options.jobs = 1;  // one worker: the order in which processes start and end is fixed
     options.wallSeconds = 1.0;
-    options.beforeRun = [](unsigned seed) {
-        if (seed == 31) std::abort();
-        if (seed == 32) {
+    auto playedHere = std::make_shared<int>(0);  // each process counts in its own copy
+    options.beforeRun = [playedHere](unsigned seed) {
+        const bool usedProcess = (*playedHere)++ > 0;
+        if (seed == 31 && usedProcess) std::abort();  // a crash only a used worker shows
+        if (seed == 32) std::abort();
+        if (seed == 33) {
             for (;;) ::pause();  // a run that never comes back
         }
     };
@@ -344,14 +373,19 @@ TEST(BatchPlayTest, ACrashingOrHangingRunCostsOnlyItself) {
     std::string error;
     ASSERT_TRUE(pebbleton::sim::runBatch(options, [&](int, const BotRunResult& r) { results.push_back(r); }, error))
         << error;
-    ASSERT_EQ(results.size(), 4u);
-    EXPECT_EQ(results[1].outcome, BotRunResult::Outcome::Failed);
-    EXPECT_EQ(results[1].seed, 31u);
-    EXPECT_NE(results[1].detail.find("signal 6"), std::string::npos) << results[1].detail;
-    EXPECT_EQ(results[2].outcome, BotRunResult::Outcome::TimedOut);
+    ASSERT_EQ(results.size(), 5u);
+    // Played again in a fresh process, the run gives what a process of its own gives.
+    BotRunOptions alone;
+    alone.level = 2;
+    alone.seed = 31;
+    EXPECT_EQ(results[1].toJsonLine(), pebbleton::sim::playLevelOnce(alone).toJsonLine());
+    EXPECT_EQ(results[2].outcome, BotRunResult::Outcome::Failed);
     EXPECT_EQ(results[2].seed, 32u);
-    EXPECT_NE(results[2].toJsonLine().find(R"("outcome":"timedOut")"), std::string::npos);
-    for (const std::size_t k : {0u, 3u}) {
+    EXPECT_NE(results[2].detail.find("signal 6"), std::string::npos) << results[2].detail;
+    EXPECT_EQ(results[3].outcome, BotRunResult::Outcome::TimedOut);
+    EXPECT_EQ(results[3].seed, 33u);
+    EXPECT_NE(results[3].toJsonLine().find(R"("outcome":"timedOut")"), std::string::npos);
+    for (const std::size_t k : {0u, 4u}) {
         EXPECT_TRUE(results[k].outcome == BotRunResult::Outcome::Won || results[k].outcome == BotRunResult::Outcome::Lost)
             << results[k].toJsonLine();
     }
