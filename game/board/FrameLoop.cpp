@@ -124,8 +124,11 @@ void GameScene::runSettleCheck(float dt) {
 
 bool GameScene::runMoveCheck(float dt) {
     if (shuffling && reshuffleMustStop()) cancelReshuffle();
+    // A blocker step that changed the board (a monkey placed beside its colour) may have made a
+    // run: the settle check due after it comes first, so that no swap starts while its cascade
+    // takes pieces.
     if (isThereMovingCoin() || isThereEmptyCoin() || !actCounters.empty() || effectRunning || boardRefilled ||
-        completionShown || outOfMovesShown || bonusRunning || goalsComplete || getMoveCNT() == 0)
+        blockerStepActive || completionShown || outOfMovesShown || bonusRunning || goalsComplete || getMoveCNT() == 0)
         return true;
     if (moveCheckTime > kMoveCheckInterval) {
         if (shuffling) {

@@ -272,4 +272,29 @@ TEST_F(SmallBoardTest, WithMiceAndMonkeysInOneLevelOnlyTheMouseStepRunsEachMove)
     EXPECT_FALSE(game->blockerStepActive);
 }
 
+TEST_F(SmallBoardTest, InputStaysLockedUntilTheSettleCheckAfterAClimbingStepHasRun) {
+    // A monkey placed in the bottom row beside two pieces of its colour makes a run at rest.
+    BoardLayout layout = oneMove();
+    layout.goals = {{1702, 5}};
+    GameScene* game = open(layout, true);
+    ASSERT_NE(game, nullptr);
+    seconds(0.5);
+    constexpr int monkey = cellAt(6, 2);
+    smallboard::redress(game, cellAt(6, 0), 1103);
+    smallboard::redress(game, cellAt(6, 1), 1103);
+    smallboard::redress(game, monkey, 1903);
+    game->noMoveYet = false;
+    game->blockerPassDone = true;
+    game->blockerStepActive = true;  // as the monkey step leaves it
+    game->inputLocked = true;
+    game->settleTime = 0.f;
+    game->moveCheckTime = 0.21f;  // the move check falls due first
+
+    frames(1);
+    EXPECT_TRUE(game->inputLocked) << "the move check waits for the settle check";
+    ASSERT_NE(framesUntil([game] { return game->isWaitingForPlayer(); }, 600), -1);
+    for (const GameCoin* coin : game->coinList) EXPECT_EQ(coin->getState(), 0) << "cell " << coin->getIndex();
+    EXPECT_LE(goalLeft(game, 1702), 4) << "the cascade took the monkey before the player could move";
+}
+
 }  // namespace
