@@ -3,9 +3,10 @@
 
 Levels 1 to 10 are shaped by hand below (board size, holes, goals, moves); levels 11 to 20
 introduce the blockers one level at a time (the BLOCKER_LEVELS table); levels 21 to 30 start with
-special pieces side by side to combine (the SPECIAL_LEVELS table); levels 37 to 40 bring in the
-conveyor belts (the BELT_LEVELS table); the other levels up to 100 are simple levels drawn from a
-fixed seed. Every board is filled with plain pieces 1101-1105 so that it starts
+special pieces side by side to combine (the SPECIAL_LEVELS table); levels 31 to 36 bring the
+blockers that spread or climb at the end of a move (the CLIMBING_LEVELS table); levels 37 to 40
+bring in the conveyor belts (the BELT_LEVELS table); the other levels up to 100 are simple levels
+drawn from a fixed seed. Every board is filled with plain pieces 1101-1105 so that it starts
 without a run of three or a 2 x 2 square (the game would redraw those) and with at least three
 swaps that make a run. The output is the same on every run.
 
@@ -318,6 +319,38 @@ def special_level(number):
     return level
 
 
+# Levels 31 to 36: blockers that act at the end of every move, one idea per level. Cells are
+# (row, column) of the board, as for levels 11 to 20.
+MOUSE, MOUSE_GOAL, MONKEY_GOAL, ROASTER_GOAL, GREASE_GOAL = 1614, 1614, 1702, 1125, 1617
+
+CLIMBING_LEVELS = {
+    # Green devils spread into a neighbouring piece after every move that hits none of them.
+    31: dict(size=(7, 8), holes=no_holes, goals=[(GREEN_DEVIL, 8), (1103, 20)], moves=20,
+             pieces={cell: GREEN_DEVIL for cell in [(2, 1), (2, 5), (5, 3)]}),
+    # Grease spreads over a neighbouring piece after every move that touches none of it.
+    32: dict(size=(8, 8), holes=no_holes, goals=[(GREASE_GOAL, 10), (1105, 18)], moves=20,
+             layers={(3, 1): (GREASE_2, 0), (3, 6): (GREASE_2, 0), (6, 3): (GREASE_1, 0), (6, 4): (GREASE_1, 0)}),
+    # Roasters: an opened roaster closes again unless it is hit once more in the next move.
+    33: dict(size=(7, 7), holes=no_holes, goals=[(ROASTER_GOAL, 8)], moves=15,
+             pieces={cell: ROASTER_CLOSED for cell in [(2, 1), (2, 5), (3, 3), (4, 1), (4, 5), (5, 3), (6, 2), (6, 4)]}),
+    # Mice climb one row after every move; catch them in runs before one reaches the top.
+    34: dict(size=(7, 7), holes=no_holes, goals=[(MOUSE_GOAL, 28)], moves=16,
+             layers={(4, 2): (MOUSE, 0), (4, 4): (MOUSE, 0)}),
+    # Monkeys climb from the bottom row; clear them by matching their colour.
+    35: dict(size=(7, 7), holes=no_holes, goals=[(MONKEY_GOAL, 10)], moves=20),
+    # Mice climb while grease spreads: a mouse cannot climb past a greased piece.
+    36: dict(size=(8, 8), holes=top_corners, goals=[(MOUSE_GOAL, 16), (GREASE_GOAL, 8)], moves=16,
+             layers={(2, 2): (GREASE_1, 0), (2, 5): (GREASE_1, 0)}),
+}
+
+
+def climbing_level(number):
+    plan = CLIMBING_LEVELS[number]
+    width, height = plan["size"]
+    return level_object(width, height, plan["holes"], plan["goals"], plan["moves"], Random(number * 7919),
+                        plan.get("pieces"), plan.get("layers"))
+
+
 # Levels 37 to 40: conveyor belts carry the pieces on them one cell on after every move; a belt
 # running off the board's edge feeds its piece back in at the opposite edge. Every belt cell is
 # fed by exactly one belt, so the belts form closed circuits.
@@ -392,6 +425,8 @@ def levels():
             level = blocker_level(number)
         if number in SPECIAL_LEVELS:
             level = special_level(number)
+        if number in CLIMBING_LEVELS:
+            level = climbing_level(number)
         if number in BELT_LEVELS:
             level = belt_level(number)
         result.append(level)

@@ -343,9 +343,10 @@ TEST_F(LevelManagerTest, OverrideFileServesEveryLevelNumber) {
 
 // The shipped starter levels: all load, and hold what a starter level should. Levels 11 to 20
 // introduce the blockers, one kind (and its goal) a level; levels 21 to 30 start with special
-// pieces to combine and count stripes and area bombs.
+// pieces to combine and count stripes and area bombs; levels 31 to 36 bring the blockers that
+// spread or climb, with their goals (mice 1614, monkeys 1702).
 bool isBlockerLevelGoal(int kind) {
-    for (const int blockerGoal : {1141, 1142, 1505, 1601, 1915, 1125, 1122, 1617, 1501, 1607})
+    for (const int blockerGoal : {1141, 1142, 1505, 1601, 1915, 1125, 1122, 1617, 1501, 1607, 1614, 1702})
         if (kind == blockerGoal) return true;
     return false;
 }
@@ -377,7 +378,7 @@ TEST_F(LevelManagerTest, EveryShippedStarterLevelLoads) {
         EXPECT_GE(level->height, 6) << "level " << n;
         EXPECT_TRUE(level->moveCount >= 15 && level->moveCount <= 30) << "level " << n;
         EXPECT_GE(level->goalCount, 1) << "level " << n;
-        const bool blockerLevel = n >= 11 && n <= 20;
+        const bool blockerLevel = (n >= 11 && n <= 20) || (n >= 31 && n <= 36);
         const bool specialLevel = n >= 21 && n <= 30;
         for (int g = 0; g < level->goalCount; ++g) {
             // Colour goals of the colours the refill produces.

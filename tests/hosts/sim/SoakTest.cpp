@@ -12,7 +12,8 @@
 namespace {
 
 // The hand-made first ten, the ten that bring in the blockers, the ten that start with special
-// pieces to combine, and the ten after them up to the four with conveyor belts.
+// pieces to combine, the six whose blockers spread or climb at the end of a move, and the four with
+// conveyor belts.
 constexpr int kStarterLevels = 40;
 constexpr int kRunsPerLevel = 10;
 
