@@ -208,3 +208,48 @@ TEST_F(BeltTest, ACreamCarriedOntoTheBottomCellOfItsColumnIsCollected) {
 }
 
 }  // namespace
+
+namespace {
+
+using smallboard::BoardLayout;
+using smallboard::cellAt;
+using smallboard::kSide;
+using smallboard::SmallBoardTest;
+
+constexpr int kMouse = 1614;
+
+TEST_F(SmallBoardTest, WithBeltsAndMiceInOneLevelOnlyTheBeltsRunAtTheEndOfAMove) {
+    // The belt step comes first in the pass and runs; the mouse step after it only ends the
+    // pass, so no mouse comes in at the bottom. (No mouse starts on the board: the mouse marks
+    // would be a third step, which runs again.)
+    BoardLayout layout;
+    for (int column = 0; column < kSide; ++column) layout.layers[cellAt(1, column)].r1 = 1146;
+    layout.goals = {{kMouse, 5}};
+    GameScene* game = open(layout, true);
+    ASSERT_NE(game, nullptr);
+    // A move away from the belts (cell (6, 2) up makes a row of three), so no reshuffle follows.
+    smallboard::redress(game, cellAt(5, 1), 1101);
+    smallboard::redress(game, cellAt(6, 2), 1101);
+    ASSERT_NE(framesUntil([game] { return game->isWaitingForPlayer(); }, 600), -1);
+    const auto mice = [game] {
+        std::vector<int> cells;
+        for (int cell = 0; cell < kSide * kSide; ++cell)
+            if (GameScene::hasMouse(game->getCoinById(cell))) cells.push_back(cell);
+        return cells;
+    };
+    ASSERT_EQ(mice(), std::vector<int>{});
+    std::vector<GameCoin*> row;
+    for (int column = 0; column < kSide; ++column) row.push_back(game->getCoinById(cellAt(1, column)));
+
+    game->noMoveYet = false;  // as after a move that made no run
+    seconds(3.0);
+    for (int column = 0; column < kSide; ++column)
+        EXPECT_EQ(game->getCoinById(cellAt(1, (column + 1) % kSide)), row[std::size_t(column)])
+            << "one step on, once: column " << column;
+    EXPECT_EQ(mice(), std::vector<int>{}) << "the mouse step did not run";
+    EXPECT_TRUE(game->blockerPassDone);
+    EXPECT_FALSE(game->blockerStepActive);
+    EXPECT_EQ(game->blockerStepCount, 0);
+}
+
+}  // namespace
