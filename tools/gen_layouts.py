@@ -397,9 +397,11 @@ def booster_shop():
 
 def offer(name, y, pile, caption, coins):
     return image(name, COMMON + "offer_bar.png", [360, y], children=[
-        sprite("pile", COMMON + pile, [86, 70]),
-        text("lbl_coin", str(coins), [196, 86], 48, [255, 230, 90], (120, 60, 0), 4),
-        text("caption", caption, [196, 38], 22, BROWN, None, 0),
+        # The pile keeps left of x 140 and the texts are centred at 226, so the longest caption
+        # ("Watch a video") clears both the pile and the button.
+        sprite("pile", COMMON + pile, [80, 70], scale=0.86),
+        text("lbl_coin", str(coins), [226, 86], 48, [255, 230, 90], (120, 60, 0), 4),
+        text("caption", caption, [226, 38], 22, BROWN, None, 0),
         button("btn_ads", [420, 70], COMMON + "btn_green.png", COMMON + "btn_green_p.png", COMMON + "btn_grey.png",
                scale=0.7, children=[text("lbl", "Get", [140, 58], 44, WHITE, (40, 100, 20), 3)]),
     ])
