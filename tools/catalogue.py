@@ -21,7 +21,7 @@ PIECE_CODES = (
     + _r(1501, 1505) + [1601, 1606, 1620, 1607] + _r(1608, 1617) + [1702, 1706] + _r(1901, 1906)
     + _r(1911, 1913) + [1915, 1951, 1952] + _r(3001, 3006)
 )
-CANDY_EXTRA = ["candy/selectTile.png", "candy/bottomhole.png"]
+CANDY_EXTRA = ["candy/selectTile.png", "candy/bottomhole.png", "candy/frameJoint.png", "candy/frameCorner.png"]
 CANDY_PICTURES = ["candy/%d.png" % c for c in PIECE_CODES] + CANDY_EXTRA
 
 # Pictures the game code itself names (the layouts name more; they are listed with the layouts).

@@ -1096,21 +1096,54 @@ def escape_mark():
 
 
 FRAME = ((255, 246, 200), (246, 196, 90), (120, 66, 20))
+# The bar's cross-section as fractions of its width: dark rim, gold body, light line.
+FRAME_LAYERS = ((1.0, FRAME[2]), (0.7, FRAME[1]), (0.24, FRAME[0]))
+
+# The outer corner piece is scaled by the board's coin scale (0.915 to 1.2) while the edges are
+# not, and its place grows with the scale differently from the cells, so no single scaled picture
+# meets the 6-unit edges on every board. The board draws an unscaled corner cap over it
+# (frameCorner.png, below) at the edges' own offsets; 3005 is the thin middle line of the bar,
+# placed so that on every board size it stays inside the cap's bar (its centre within 0.8 of a
+# unit of the bar's centre). Picture units, y up from the foot: the line down the left side is
+# centred 2.84 units in, the line along the top 40.67 units up.
+CORNER_LINE_X = 2.84
+CORNER_LINE_Y = 40.67
+CORNER_LINE_WIDTH = 1.8
+CORNER_RADIUS = 8.0
+# The cap: arms long enough to cover the scaled corner on the largest boards (44 x 1.2 = 52.8).
+CAP_ARM = 53
+CAP_RADIUS = 8.0  # of the bar's middle line at the bend
 
 
 def frame_corner():
-    """3005: the board's outer corner, 44 x 44; a 6-unit bar down its left and top side."""
+    """3005: the board's outer corner, 44 x 44: the middle line of the bar down its left side and
+    along its top, rounded at the corner (the cap drawn over it shows the whole bar)."""
     p = Pic(44, 44)
     ctx = p.ctx
+    x, y, r = CORNER_LINE_X, 44 - CORNER_LINE_Y, CORNER_RADIUS
+    ctx.move_to(x, 44)
+    ctx.line_to(x, y + r)
+    ctx.arc(x + r, y + r, r, math.pi, 1.5 * math.pi)
+    ctx.line_to(44, y)
+    ctx.set_line_width(CORNER_LINE_WIDTH)
+    ctx.set_source_rgba(*rgb(FRAME[1]))
+    ctx.stroke()
+    return p
 
-    def path(c):
-        c.move_to(3, 44)
-        c.line_to(3, 13)
-        c.arc(13, 13, 10, math.pi, 1.5 * math.pi)
-        c.line_to(44, 3)
-    for (w, col) in [(6, FRAME[2]), (4, FRAME[1]), (1.4, FRAME[0])]:
-        path(ctx)
-        ctx.set_line_width(w)
+
+def frame_corner_cap():
+    """frameCorner.png: the bar around an outer corner of the board, unscaled, 53 x 53: the outer
+    rim on the picture's left and top edges, the same cross-section as the edge (3006), so the
+    two meet without a step wherever the cap's arms end on an edge."""
+    p = Pic(CAP_ARM, CAP_ARM)
+    ctx = p.ctx
+    c, r = 3.0, CAP_RADIUS
+    for (share, col) in FRAME_LAYERS:
+        ctx.move_to(c, CAP_ARM)
+        ctx.line_to(c, c + r)
+        ctx.arc(c + r, c + r, r, math.pi, 1.5 * math.pi)
+        ctx.line_to(CAP_ARM, c)
+        ctx.set_line_width(6 * share)
         ctx.set_source_rgba(*rgb(col))
         ctx.stroke()
     return p
@@ -1119,13 +1152,39 @@ def frame_corner():
 def frame_edge():
     """3006: the board's edge, 48 x 6, drawn along a side (rotated for the left and right). Two
     pieces per cell side start half a cell apart and are not scaled, so 48 closes the side of
-    the largest cell (91)."""
+    the largest cell (91). The cross-section is symmetric: the same picture lies along the top
+    and the bottom."""
     p = Pic(48, 6)
     ctx = p.ctx
-    for (y0, h, col) in [(0, 6, FRAME[2]), (1, 4, FRAME[1]), (2.3, 1.4, FRAME[0])]:
-        ctx.rectangle(0, y0, 48, h)
+    for (share, col) in FRAME_LAYERS:
+        ctx.rectangle(0, 3 - 3 * share, 48, 6 * share)
         ctx.set_source_rgba(*rgb(col))
         ctx.fill()
+    return p
+
+
+def frame_joint():
+    """frameJoint.png: the gold stud on a concave corner of the frame, 32 x 32 (a disc of radius
+    15). The two edges that meet there run past each other by up to a dozen units; the board
+    scales the stud so that it covers where they cross."""
+    p = Pic(32, 32)
+    ctx = p.ctx
+    soft_shadow(p, lambda c: circle_path(c, 16, 16.6, 14.2), dy=0.0, radius=1.2, alpha=0.5)
+    circle_path(ctx, 16, 16, 15)
+    ctx.set_source_rgba(*rgb(FRAME[2]))
+    ctx.fill()
+    body = cairo.RadialGradient(12.5, 11.5, 1.5, 16, 16, 13.2)
+    body.add_color_stop_rgba(0, *rgb(FRAME[0]))
+    body.add_color_stop_rgba(0.55, *rgb(FRAME[1]))
+    body.add_color_stop_rgba(1, *rgb(mix(FRAME[1], FRAME[2], 0.35)))
+    circle_path(ctx, 16, 16, 12.6)
+    ctx.set_source(body)
+    ctx.fill()
+    ctx.arc(16, 16, 8.5, 0, 2 * math.pi)
+    ctx.set_line_width(1.2)
+    ctx.set_source_rgba(*rgb(FRAME[2], 0.45))
+    ctx.stroke()
+    fill_ellipse(ctx, (12.5, 11.0), -0.6, (4.0, 2.2), (1, 1, 1, 0.75))
     return p
 
 
@@ -1229,6 +1288,8 @@ def all_pictures():
     out["3004.png"] = escape_mark()
     out["3005.png"] = frame_corner()
     out["3006.png"] = frame_edge()
+    out["frameJoint.png"] = frame_joint()
+    out["frameCorner.png"] = frame_corner_cap()
     out["selectTile.png"] = select_tile()
     out["bottomhole.png"] = bottom_hole()
     return out

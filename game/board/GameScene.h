@@ -145,6 +145,20 @@ public:
     /// corner piece, 1 the horizontal edge at the top corners and the vertical edge at the
     /// bottom ones, 2 the other edge.
     void drawLineWork(int corner, int kind, int cell);
+    /// A stud over a concave corner of the frame, where two edges cross: its centre (the middle
+    /// of the bend, layer space) and the radius of its disc.
+    struct FrameJoint {
+        pe::Vec2 centre;
+        float radius = 0.f;
+    };
+    /// One joint per concave corner: a corner of a cell whose two neighbours along that
+    /// corner's edges are on the board while the cell across the corner is a hole.
+    std::vector<FrameJoint> frameJoints() const;
+    /// Adds to tileLayer, over the frame, an unscaled cap on each outer corner (the bar at the
+    /// edges' offsets, covering the scaled corner piece) and a stud on each joint (FrameCaps.cpp).
+    void drawFrameCaps();
+    /// Whether the frame counts the cell at (row, column): on the board and not a hole.
+    bool frameCellCounts(int row, int column) const;
     pe::RefVector<TargetNode>& return_tarArry() { return goalNodes; }
 
     /// Goal display x in the goal row for goal k of n (1..4), and its scale.

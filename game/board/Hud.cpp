@@ -165,6 +165,7 @@ void GameScene::drawLine() {
             else if (vertical && !horizontal) drawLineWork(corner, top ? 2 : 1, i);  // edge along left / right
         }
     }
+    drawFrameCaps();
 }
 
 void GameScene::drawLineWork(int corner, int kind, int cell) {

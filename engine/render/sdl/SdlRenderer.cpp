@@ -32,6 +32,15 @@ SDL_FRect boundsOf(const Vec2 corners[4]) {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
+/// The rectangle with its edges moved to the nearest pixel boundaries. SDL's software renderer
+/// truncates a float rectangle's position and size, which moves a scaled picture up and left by
+/// up to a pixel and shrinks it by up to another; snapped here, every edge lands within half a
+/// pixel of where it belongs, on every renderer.
+SDL_FRect onPixels(const SDL_FRect& r) {
+    const float x0 = std::round(r.x), y0 = std::round(r.y);
+    return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
+}
+
 SDL_Vertex vertex(Vec2 position, SDL_Color color, float u = 0.f, float v = 0.f) {
     return SDL_Vertex{SDL_FPoint{position.x, position.y}, color, SDL_FPoint{u, v}};
 }
@@ -147,7 +156,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourceRect, co
     if (std::fabs(u.y) <= tolerance && std::fabs(v.x) <= tolerance) {
         SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(copy, tint.a);
-        const SDL_FRect destination = boundsOf(corners);
+        const SDL_FRect destination = onPixels(boundsOf(corners));
         const int flip = (u.x < 0.f ? SDL_FLIP_HORIZONTAL : 0) | (v.y < 0.f ? SDL_FLIP_VERTICAL : 0);
         if (flip == SDL_FLIP_NONE) {
             ++stats_.copies;
@@ -166,7 +175,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourceRect, co
         SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(copy, tint.a);
         const Vec2 centre = m.apply({quadSize.width / 2, quadSize.height / 2});
-        const SDL_FRect destination{centre.x - uLength / 2, centre.y - vLength / 2, uLength, vLength};
+        const SDL_FRect destination = onPixels({centre.x - uLength / 2, centre.y - vLength / 2, uLength, vLength});
         const double angle = radiansToDegrees(std::atan2(u.y, u.x));
         const bool mirrored = u.x * v.y - u.y * v.x < 0.f;
         ++stats_.rotatedCopies;
