@@ -226,16 +226,18 @@ def target_node():
 
 
 def booster_masker():
-    top = image("panel_top", GAME + "mask_top.png", [0, 960], anchor=[0, 0], size=[720, 320], children=[
-        disc("btnClose", [650, 250], "close", scale=0.72),
-        image("boosterBack", COMMON + "box_small.png", [128, 150], size=[170, 170]),
-        image("ig_booster", "resources/booster/buyburstp_1.png", [128, 150], scale=1.1),
-        image("Image_8", COMMON + "ribbon.png", [430, 250], scale=[0.78, 0.8], children=[
-            text("lbl_boostertitle", "Hammer", [260, 60], 44, WHITE, (110, 20, 50), 3)]),
-        text("lblDescription", "", [440, 118], 28, BROWN, None, 0, size=[420, 200], align="center"),
+    # Slim panels: the top one stays above the highest board frame (y 1072 on a 7 x 9 board), the
+    # bottom one below the booster counts (their badges start at y 117).
+    top = image("panel_top", GAME + "mask_top.png", [0, 1084], anchor=[0, 0], size=[720, 196], children=[
+        disc("btnClose", [656, 150], "close", scale=0.62),
+        image("boosterBack", COMMON + "box_small.png", [104, 98], size=[136, 136]),
+        image("ig_booster", "resources/booster/buyburstp_1.png", [104, 98], scale=0.95),
+        image("Image_8", COMMON + "ribbon.png", [420, 154], scale=[0.66, 0.58], children=[
+            text("lbl_boostertitle", "Hammer", [260, 60], 40, WHITE, (110, 20, 50), 3)]),
+        text("lblDescription", "", [420, 72], 22, BROWN, None, 0, size=[420, 200], align="center"),
     ])
-    bottom = image("panel_bottom", GAME + "mask_bottom.png", [0, 0], anchor=[0, 0], size=[720, 150], children=[
-        text("hint", "Tap a piece on the board", [360, 76], 34, BROWN, None, 0)])
+    bottom = image("panel_bottom", GAME + "mask_bottom.png", [0, 0], anchor=[0, 0], size=[720, 104], children=[
+        text("hint", "Tap a piece on the board", [360, 52], 30, BROWN, None, 0)])
     return doc(root([top, bottom]))
 
 

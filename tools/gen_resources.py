@@ -1011,8 +1011,8 @@ def pictures():
     out[g + "booster_btn.png"] = booster_slot("normal")
     out[g + "booster_btn_p.png"] = booster_slot("pressed")
     out[g + "badge.png"] = badge()
-    out[g + "mask_top.png"] = panel(720, 320)
-    out[g + "mask_bottom.png"] = hud_panel(720, 150)
+    out[g + "mask_top.png"] = panel(720, 196)
+    out[g + "mask_bottom.png"] = hud_panel(720, 104)
     b = "resources/booster/"
     for t in (1, 2, 3):
         out[b + "buyburstp_%d.png" % t] = booster_pic(t)
