@@ -18,7 +18,11 @@
 #include <map>
 
 #include "engine/base/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "game/level/LevelManager.h"
+#include "game/screens/LevelSuccessDialog.h"
+#include "game/screens/OutOfMovesDialog.h"
+#include "game/screens/ShufflingAlert.h"
 
 namespace pebbleton::sim {
 namespace {
@@ -87,8 +91,28 @@ void playAndReport(const BatchOptions& options, int index, int results) {
     ::_exit(0);
 }
 
-/// Opens the level once in this process and closes it: the content caches stay filled. Reads
-/// the level's object once, so that no run reads and parses the level file again.
+/// Folders of the pictures a run may show that one warm-up run need not meet: every piece
+/// (special pieces of each colour included) and every effect.
+constexpr const char* kPictureFolders[] = {"candy", "anieff"};
+
+/// Decodes every picture of those folders into the picture cache.
+void preloadPictures() {
+    namespace fs = std::filesystem;
+    const fs::path root = pe::FileUtils::getInstance().getAssetRoot();
+    for (const char* folder : kPictureFolders) {
+        std::error_code problem;
+        std::vector<std::string> pictures;
+        for (fs::recursive_directory_iterator it(root / folder, problem), end; !problem && it != end;
+             it.increment(problem)) {
+            if (it->path().extension() == ".png") pictures.push_back(it->path().lexically_relative(root).generic_string());
+        }
+        std::sort(pictures.begin(), pictures.end());  // the same order, and the same log, every time
+        for (const std::string& picture : pictures) pe::TextureCache::getInstance().addImage(picture);
+    }
+}
+
+/// Reads the level's object once, so that no run reads and parses the level file again, and
+/// plays the level once in this process: the content caches stay filled.
 void warmUp(BatchOptions& options) {
     BotRunOptions& run = options.run;
     LevelManager* levels = LevelManager::getInstance();
@@ -106,15 +130,17 @@ void warmUp(BatchOptions& options) {
     levels->setLevelFileOverride("");
     if (!options.warmCaches) return;
 
-    SessionOptions session;
-    session.level = run.level;
-    session.levelsFile = run.levelsFile;
-    session.levelObject = run.levelObject;
-    session.seed = run.seed;
-    session.devResolution = run.devResolution;
-    session.verbose = run.verbose;
-    std::string ignored;
-    if (std::unique_ptr<SimSession> opened = SimSession::open(session, ignored)) opened->settle(5.0);
+    // The first run played here decodes what a run shows: the board, its effects and special
+    // pieces, and the dialog it ends on; the other end dialogs and the shuffle notice are made
+    // (not shown) as it ends.
+    preloadPictures();
+    BotRunOptions warm = run;
+    warm.atEnd = [level = run.level](SimSession&) {
+        OutOfMovesDialog::create();
+        LevelSuccessDialog::createWithLevel(level, 0, 1, 0);
+        ShufflingAlert::create();
+    };
+    playLevelOnce(warm);
 }
 
 BotRunResult failedRun(const BatchOptions& options, int index, BotRunResult::Outcome outcome, std::string detail) {

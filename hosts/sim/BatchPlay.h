@@ -10,9 +10,9 @@
 // reported as failed (naming the signal) or timed out, with its seed.
 //
 // Before the first worker starts, the parent reads the level's object from its file once and
-// opens the level once and closes it again, so that the content caches (decoded pictures,
-// parsed layouts and animations, rendered label text) are filled once and every worker starts
-// from the same warm copy. Caches hold content only.
+// plays the first run once itself (making the end dialogs it did not reach), so that the
+// content caches (decoded pictures, parsed layouts and animations, rendered label text) are
+// filled once and every worker starts from the same warm copy. Caches hold content only.
 #include <functional>
 #include <string>
 #include <vector>
