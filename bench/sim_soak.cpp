@@ -1,6 +1,6 @@
-// The large soak: the bot plays every starter level many times, each run in a process of its
-// own, as `pebbleton-sim play` does. Reports plays a second per core (plays per CPU second of the
-// run processes), plays a second on the whole machine, and how much faster than real time the
+// The large soak: the bot plays every starter level many times in worker processes, as
+// `pebbleton-sim play` does. Reports plays a second per core (plays per CPU second of the
+// worker processes), plays a second on the whole machine, and how much faster than real time the
 // game runs (virtual seconds played per CPU second, and per wall-clock second). Runs that were
 // stuck or broke their board are counted too; the CI soak (tests/hosts/sim) fails on them.
 #include <sys/resource.h>
