@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace pe {
 
 using SettingsData = std::vector<std::uint8_t>;
 using SettingsValue = std::variant<int, bool, SettingsData>;
+
+/// What the player should be told once about the store found at start: the kept file could
+/// not be read and was set aside (the values start from defaults), or another copy of the game
+/// holds it (this one reads it but saves nothing).
+enum class SettingsNotice { None, SetAside, InUse };
 
 class SettingsStore {
 public:
@@ -46,7 +52,11 @@ public:
     /// values stay in memory and the next flush tries again.
     virtual bool flush() = 0;
 
+    /// The notice found when the store was opened; None from the second call on.
+    SettingsNotice takeNotice() { return std::exchange(notice_, SettingsNotice::None); }
+
 protected:
+    void setNotice(SettingsNotice notice) { notice_ = notice; }
     const std::map<std::string, SettingsValue>& values() const { return values_; }
     void replaceValues(std::map<std::string, SettingsValue> values);
     /// Grows by one with every change; a store compares it to skip flushes with nothing new.
@@ -55,6 +65,7 @@ protected:
 private:
     std::map<std::string, SettingsValue> values_;
     std::uint64_t revision_ = 0;
+    SettingsNotice notice_ = SettingsNotice::None;
 };
 
 }  // namespace pe

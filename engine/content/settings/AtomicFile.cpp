@@ -1,6 +1,7 @@
 #include "engine/content/settings/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +67,10 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         writeAll(file.get(), bytes.substr(0, bytes.size() / 2));
         return false;
     }
+    // The replacement keeps the permissions the file had (a new file keeps mkstemp's 0600).
+    struct stat previous {};
+    if (::stat(path.c_str(), &previous) == 0 && ::fchmod(file.get(), previous.st_mode & 07777) != 0)
+        return fail("setting the permissions of");
     if (!writeAll(file.get(), bytes)) return fail("writing");
     if (::fsync(file.get()) != 0) return fail("syncing");
     if (!file.close()) return fail("closing");

@@ -1,7 +1,12 @@
 #include "engine/content/settings/JsonFileSettingsStore.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 #include <ctime>
@@ -147,19 +152,68 @@ fs::path JsonFileSettingsStore::defaultPath() {
 }
 
 JsonFileSettingsStore::JsonFileSettingsStore(fs::path path) : path_(path.empty() ? defaultPath() : std::move(path)) {
+    lock();
+    if (!inUseElsewhere_) removeUnfinishedSaves();
     load();
+}
+
+JsonFileSettingsStore::~JsonFileSettingsStore() {
+    if (lockFile_ >= 0) ::close(lockFile_);  // releases the lock
+}
+
+void JsonFileSettingsStore::lock() {
+    std::error_code error;
+    if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), error);
+    const std::string lockPath = path_.string() + ".lock";
+    lockFile_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFile_ < 0) {
+        // Nowhere to write a lock is nowhere to save either; the flushes will say so.
+        logAt(LogLevel::Warning, "settings: cannot open the lock file %s (%s)", lockPath.c_str(), std::strerror(errno));
+        return;
+    }
+    if (::flock(lockFile_, LOCK_EX | LOCK_NB) == 0) return;
+    const int why = errno;
+    ::close(lockFile_);
+    lockFile_ = -1;
+    if (why != EWOULDBLOCK) {
+        logAt(LogLevel::Warning, "settings: cannot lock %s (%s)", lockPath.c_str(), std::strerror(why));
+        return;
+    }
+    inUseElsewhere_ = true;
+    setNotice(SettingsNotice::InUse);
+    logAt(LogLevel::Warning, "settings: %s is in use by another copy of the game; this one reads it but saves nothing",
+          path_.c_str());
+}
+
+void JsonFileSettingsStore::removeUnfinishedSaves() const {
+    const std::string prefix = path_.filename().string() + ".tmp-";
+    const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+    std::error_code error;
+    std::vector<fs::path> unfinished;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().rfind(prefix, 0) == 0) unfinished.push_back(it->path());
+    int removed = 0;
+    for (const fs::path& file : unfinished)
+        if (fs::remove(file, error)) ++removed;
+    if (removed > 0)
+        logAt(LogLevel::Info, "settings: removed %d unfinished save%s (%s*) left in %s", removed, removed == 1 ? "" : "s",
+              prefix.c_str(), folder.c_str());
 }
 
 void JsonFileSettingsStore::load() {
     std::error_code error;
     if (!fs::exists(path_, error) && !error) return;  // a fresh install
     const auto text = readWholeFile(path_.string());
-    if (!text) {
-        moveAside("cannot be read");
-        return;
-    }
-    Parsed parsed = parseSettings(*text);
+    Parsed parsed;
+    if (!text) parsed.error = "cannot be read";
+    else parsed = parseSettings(*text);
     if (!parsed.error.empty()) {
+        if (inUseElsewhere_) {
+            // The copy that owns the file decides what becomes of it.
+            logAt(LogLevel::Warning, "settings: %s is unusable (%s); starting from defaults", path_.c_str(),
+                  parsed.error.c_str());
+            return;
+        }
         moveAside(parsed.error);
         return;
     }
@@ -177,12 +231,19 @@ void JsonFileSettingsStore::moveAside(const std::string& reason) {
         return;
     }
     movedAside_ = target;
+    setNotice(SettingsNotice::SetAside);
     logAt(LogLevel::Warning, "settings: %s is unusable (%s); moved it to %s and started from defaults", path_.c_str(),
           reason.c_str(), target.c_str());
 }
 
 bool JsonFileSettingsStore::flush() {
     if (revision() == savedRevision_ && crashStop_ == AtomicWriteStop::Complete) return true;
+    if (inUseElsewhere_) {
+        if (!refusalLogged_)
+            logAt(LogLevel::Warning, "settings: not saved: %s belongs to another copy of the game", path_.c_str());
+        refusalLogged_ = true;
+        return false;
+    }
     std::error_code error;
     if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), error);
     if (error) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Json.h"
@@ -234,6 +235,9 @@ TEST_P(CorruptSettingsTest, IsMovedAsideAndKeptAndTheStoreStartsFromDefaults) {
 
     const fs::path aside = store.corruptFileMovedTo();
     ASSERT_FALSE(aside.empty());
+    // The player is told once.
+    EXPECT_EQ(store.takeNotice(), SettingsNotice::SetAside);
+    EXPECT_EQ(store.takeNotice(), SettingsNotice::None);
     EXPECT_EQ(aside.parent_path(), folder_);
     EXPECT_EQ(aside.filename().string().rfind("settings.json.corrupt-", 0), 0u) << aside;
     EXPECT_EQ(read(aside), GetParam().content);
@@ -273,6 +277,85 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"MissingValue", R"({"format": "pebbleton-settings", "version": 1, "values": {"gold": {"type": "integer"}}})"},
         // Deep enough to overflow the stack of a recursive reader.
         CorruptCase{"NestedTwoHundredThousandDeep", std::string(200000, '[')}));
+
+TEST_F(JsonFileSettingsStoreTest, UnfinishedSavesAreRemovedAtStartAndNothingElse) {
+    {
+        JsonFileSettingsStore store(file_);
+        store.setIntegerForKey("gold", 70);
+        ASSERT_TRUE(store.flush());
+    }
+    // Saves cut short before their rename, and files that only look alike.
+    for (const char* name : {"settings.json.tmp-a1B2c3", "settings.json.tmp-XXXXXX", "settings.json.corrupt-20260101-000000",
+                             "other.json.tmp-a1B2c3", "settings.json.tmp"})
+        write(folder_ / name, "{\"format\": \"pebbleton-settings\", \"vers");
+
+    JsonFileSettingsStore store(file_);
+    EXPECT_EQ(store.getIntegerForKey("gold"), 70);
+    EXPECT_TRUE(filesStartingWith("settings.json.tmp-").empty());
+    for (const char* kept : {"settings.json.corrupt-20260101-000000", "other.json.tmp-a1B2c3", "settings.json.tmp"})
+        EXPECT_TRUE(fs::exists(folder_ / kept)) << kept;
+    EXPECT_EQ(store.takeNotice(), SettingsNotice::None);
+}
+
+TEST_F(JsonFileSettingsStoreTest, ASecondCopyReadsTheProfileButNeverWritesIt) {
+    auto owner = std::make_unique<JsonFileSettingsStore>(file_);
+    owner->setIntegerForKey("gold", 10);
+    ASSERT_TRUE(owner->flush());
+    EXPECT_FALSE(owner->inUseElsewhere());
+    write(folder_ / "settings.json.tmp-Qw3rTy", "a save under way");
+
+    // Another process: it sees the lock and says so.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const LogCapture quiet;
+        JsonFileSettingsStore other(file_);
+        _exit(other.inUseElsewhere() && other.getIntegerForKey("gold") == 10 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    {
+        LogCapture capture;
+        JsonFileSettingsStore second(file_);
+        EXPECT_TRUE(second.inUseElsewhere());
+        EXPECT_TRUE(capture.contains("in use by another copy of the game"));
+        EXPECT_EQ(second.takeNotice(), SettingsNotice::InUse);
+        EXPECT_EQ(second.getIntegerForKey("gold"), 10);
+        // The owner's save under way is left alone, and nothing the second copy does is saved.
+        EXPECT_TRUE(fs::exists(folder_ / "settings.json.tmp-Qw3rTy"));
+        second.setIntegerForKey("gold", 99);
+        EXPECT_FALSE(second.flush());
+    }
+    EXPECT_EQ(JsonFileSettingsStore(file_).getIntegerForKey("gold"), 10);
+
+    // Once the owner has gone, the next copy owns the file.
+    owner.reset();
+    JsonFileSettingsStore next(file_);
+    EXPECT_FALSE(next.inUseElsewhere());
+    EXPECT_EQ(next.takeNotice(), SettingsNotice::None);
+    next.setIntegerForKey("gold", 11);
+    EXPECT_TRUE(next.flush());
+}
+
+TEST_F(JsonFileSettingsStoreTest, SavingKeepsTheFilesPermissions) {
+    {
+        JsonFileSettingsStore store(file_);
+        store.setIntegerForKey("gold", 1);
+        ASSERT_TRUE(store.flush());
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);  // a new profile is the player's alone
+    ASSERT_EQ(::chmod(file_.c_str(), 0640), 0);
+
+    JsonFileSettingsStore store(file_);
+    store.setIntegerForKey("gold", 2);
+    ASSERT_TRUE(store.flush());
+    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
 
 TEST_F(JsonFileSettingsStoreTest, CorruptFilesFoundTwiceInOneSecondAreBothKept) {
     write(file_, "first");
