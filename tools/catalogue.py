@@ -85,6 +85,7 @@ LAYOUTS = {
                          "nested": ["setting_audio_eff/Image_4", "setting_audio_bk/Image_4"]},
     "ui/RateDlg.csb": {"children": ["btnRate", "exit"], "timeline": True},
     "ui/shuf.csb": {"children": [], "timeline": True},
+    "ui/ProfileNotice.csb": {"children": ["message", "btnOk"]},
 }
 
 # Layouts of our own that the layouts above insert (type "Layout"); the game never loads them by
@@ -99,9 +100,9 @@ INNER_LAYOUTS = {
 BUTTON_NAMES = {"btnPlay", "burstbut_1", "burstbut_2", "burstbut_3", "settingbut", "btnClose", "btn_buy",
                 "level_setting", "levelstart_but", "levelexitbut", "complete_exit", "replay", "upLevel",
                 "video_but", "failBuy_but", "exit", "btnBuy", "btn_ads", "setting_audio_eff", "setting_audio_bk",
-                "btnHome", "btnResume", "btnReplay", "btnRate", "button"}
+                "btnHome", "btnResume", "btnReplay", "btnRate", "button", "btnOk"}
 TEXT_NAMES = {"scoreCnt", "moveCnt", "burstCnt", "lbl_Level", "lbl_count", "lbl_boostertitle", "lblDescription",
-              "lbl_coin", "levelNum", "scoreNum", "goldNum", "lblCoin", "lbl_price", "lbl", "label"}
+              "lbl_coin", "levelNum", "scoreNum", "goldNum", "lblCoin", "lbl_price", "lbl", "label", "message"}
 
 # ---------------------------------------------------------------------------------------------
 # Skeletal effects: effect number -> folders (each holds skeleton.json and skeleton.atlas).

@@ -463,6 +463,18 @@ def rate_dlg():
     return doc(tree, timeline(tracks, 32, [("show", 0, 32)]))
 
 
+def profile_notice():
+    """Told once at start: the saved profile was unreadable and set aside, or another copy of the
+    game holds it. The message is written by the game."""
+    tree = root([
+        dim(),
+        *dialog_frame("panel_s", "Your progress"),
+        text("message", "", [360, 640], 28, BROWN, None, 0, size=[520, 190], align="center"),
+        pill("btnOk", [360, 475], "green", "OK", 46, disabled=False),
+    ])
+    return doc(tree)
+
+
 def shuf():
     tree = root([
         sprite("rays", COMMON + "rays.png", [360, 660], scale=1.0, opacity=0),
@@ -502,6 +514,7 @@ def layouts():
         "ui/AudioSettings.csb": audio_settings(),
         "ui/GamePause.csb": game_pause(),
         "ui/RateDlg.csb": rate_dlg(),
+        "ui/ProfileNotice.csb": profile_notice(),
         "ui/shuf.csb": shuf(),
     }
 

@@ -7,6 +7,7 @@
 #include "game/board/GameScene.h"
 #include "game/level/LevelManager.h"
 #include "game/screens/LevelMapScene.h"
+#include "game/screens/ProfileNoticeDialog.h"
 #include "game/services/HostBridge.h"
 #include "game/services/SoundManager.h"
 #include "game/shell/LogoScene.h"
@@ -57,11 +58,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
         pe::Scene* map = LevelMapScene::createScene();
         if (!map) return false;
         director.runWithScene(map);
-        return openLevel(startLevel_);
+        pe::Scene* level = pushLevelScene(startLevel_);
+        ProfileNoticeDialog::showPending(level);
+        return level != nullptr;
     }
     pe::Scene* logo = LogoScene::createScene();
     if (!logo) return false;
     director.runWithScene(logo);
+    ProfileNoticeDialog::showPending(logo);
     return true;
 }
 
@@ -75,13 +79,15 @@ void AppDelegate::applicationWillEnterForeground() {
     SoundManager::resumeBgMusic();
 }
 
-bool AppDelegate::openLevel(int n) {
+bool AppDelegate::openLevel(int n) { return pushLevelScene(n) != nullptr; }
+
+pe::Scene* AppDelegate::pushLevelScene(int n) {
     if (!LevelManager::getInstance()->setCurrentLevel(n)) {
         pe::logAt(pe::LogLevel::Warning, "level %d cannot be opened", n);
-        return false;
+        return nullptr;
     }
     pe::Scene* scene = GameScene::createScene();
-    if (!scene) return false;  // logged by the scene
+    if (!scene) return nullptr;  // logged by the scene
     pe::Director::getInstance().pushScene(pe::TransitionFade::create(kLevelFadeSeconds, scene));
-    return true;
+    return scene;
 }

@@ -1,9 +1,14 @@
 #pragma once
 // The application object: starts the game in the 720 x 1280 design space, records the screen
-// class, shows the logo screen (or a level over the level map), and pauses the frame loop and the music in the background.
+// class, shows the logo screen (or a level over the level map) with the profile's notice if it
+// has one, and pauses the frame loop and the music in the background.
 #include <memory>
 
 #include "engine/app/Application.h"
+
+namespace pe {
+class Scene;
+}
 
 class AppDelegate : public pe::Application {
 public:
@@ -28,6 +33,9 @@ public:
     static bool openLevel(int n);
 
 private:
+    /// openLevel's work; the game scene pushed, or null.
+    static pe::Scene* pushLevelScene(int n);
+
     int startLevel_ = 0;
     static std::unique_ptr<AppDelegate> _started;
 };
