@@ -167,7 +167,10 @@ TEST_P(InterruptedFlushTest, LeavesThePreviousFileIntactAndLoadable) {
 
     LogCapture capture;
     JsonFileSettingsStore reloaded(file_);
-    EXPECT_TRUE(capture.lines().empty());
+    // The next start clears the leftover away, saying so.
+    EXPECT_TRUE(filesStartingWith("settings.json.tmp").empty());
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_TRUE(capture.contains("removed 1 unfinished save"));
     EXPECT_EQ(reloaded.getIntegerForKey("gold"), 50);
     EXPECT_EQ(reloaded.getDataForKey("time_rate"), (SettingsData{1, 2, 3}));
     EXPECT_FALSE(reloaded.hasKey("rateok"));
