@@ -34,8 +34,9 @@ SDL_FRect boundsOf(const Vec2 corners[4]) {
 
 /// The rectangle with its edges moved to the nearest pixel boundaries. SDL's software renderer
 /// truncates a float rectangle's position and size, which moves a scaled picture up and left by
-/// up to a pixel and shrinks it by up to another; snapped here, every edge lands within half a
-/// pixel of where it belongs, on every renderer.
+/// up to a pixel, shrinks it by up to another and opens one-pixel seams between rectangles that
+/// touch; snapped here, every edge lands within half a pixel of where it belongs, on every
+/// renderer.
 SDL_FRect onPixels(const SDL_FRect& r) {
     const float x0 = std::round(r.x), y0 = std::round(r.y);
     return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
@@ -211,7 +212,9 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& toWorld, Col
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     const float tolerance = kAxisTolerance * (std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d));
     if (std::fabs(m.b) <= tolerance && std::fabs(m.c) <= tolerance) {
-        const SDL_FRect area = boundsOf(corners);
+        // Snapped like the copies: two rectangles that share an edge in design units share it in
+        // pixels too, with neither a gap nor an overlap between them at any screen scale.
+        const SDL_FRect area = onPixels(boundsOf(corners));
         ++stats_.rectFills;
         if (SDL_RenderFillRectF(renderer_, &area) != 0) noteFailure("SDL_RenderFillRectF");
         return;

@@ -350,6 +350,36 @@ TEST_F(OffscreenRenderTest, WithoutAViewOneUnitIsOnePixelFromTheBottom) {
     EXPECT_EQ(plain.readPixel(40, 0), Color4B(0, 0, 0, 0)) << "outside the target";
 }
 
+// A tall phone (1080 x 2160) shows a design unit as 1.6875 pixels: rectangles and pictures that
+// share an edge in design units (the board's cell tiles, 69 to 91 units) share it in pixels,
+// with no seam of what lies below between them.
+TEST_F(OffscreenRenderTest, NeighboursMeetWithoutASeamAtFractionalScales) {
+    RefPtr<View> tall = View::create("tall", Size(1080.f, 2160.f));
+    tall->setDesignResolutionSize(720.f, 1280.f, ResolutionPolicy::NoBorder);
+    OffscreenRenderer target(1080, 2160, tall.get());
+    ASSERT_TRUE(target.isValid());
+    for (const bool pictures : {false, true}) {
+        SCOPED_TRACE(pictures ? "pictures" : "rectangles");
+        target.clear(kBlack);
+        for (int k = 0; k < 9; ++k) {
+            const float x = 60.f + 69.f * float(k);
+            if (pictures) {
+                RefPtr<Sprite> tile = Sprite::createWithTexture(Texture::createSolid(69, 69, kGrey));
+                tile->setAnchorPoint(Vec2(0.f, 0.f));
+                tile->setPosition(x, 640.f);
+                tile->visit(target, RenderState{});
+            } else {
+                target.fillRect(Rect(x, 640.f, 69.f, 69.f), AffineTransform{}, kGrey);
+            }
+        }
+        const Vec2 from = tall->convertToWindow(Vec2(61.f, 670.f)), to = tall->convertToWindow(Vec2(670.f, 670.f));
+        int seams = 0;
+        for (int x = int(from.x); x <= int(to.x); ++x)
+            if (!colorNear(target.readPixel(x, int(from.y)), kGrey, 0)) ++seams;
+        EXPECT_EQ(seams, 0);
+    }
+}
+
 TEST_F(OffscreenRenderTest, ClearSetsEveryPixelIncludingAlpha) {
     renderer_->clear(Color4B(10, 20, 30, 0));
     EXPECT_EQ(renderer_->readPixel(0, 0), Color4B(10, 20, 30, 0));
