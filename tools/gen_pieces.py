@@ -711,31 +711,54 @@ def cream(code):
 # Layers (cell-sized tiles) and goals
 
 def ice_cake():
-    """The picture of every ice cake (stretched over 2 or 3 cells) and of its goal."""
+    """The picture of every ice cake and of its goal. On the board it is stretched over 2 or 3
+    cells under snow and pieces, so what shows between them is the pink sponge and the cherry at
+    the middle: the picture is pink to its edges (no cream top that only the goal icon would
+    show), with a big cherry in the middle and a frosty sheen."""
     p = Pic(S, S)
     ctx = p.ctx
-    glossy(p, lambda c: rounded_rect(c, 3, 3, 70, 70, 12), (255, 230, 240), (250, 170, 200), (170, 70, 110), 35, C, C,
+    glossy(p, lambda c: rounded_rect(c, 3, 3, 70, 70, 12), (255, 200, 220), (245, 120, 165), (150, 40, 85), 35, C, C,
            rim=2.0, specular=False)
-    rounded_rect(ctx, 9, 9, 58, 58, 8)
-    ctx.set_source_rgba(1, 0.96, 0.9, 0.9)
+    # strawberry icing, a shade lighter, with a scalloped edge
+    ctx.save()
+    rounded_rect(ctx, 9, 9, 58, 58, 10)
+    ctx.set_source_rgba(*rgb((255, 170, 200), 0.9))
     ctx.fill()
-    for i in range(8):
-        a = i * math.pi / 4
-        x, y = C + 22 * math.cos(a), C + 22 * math.sin(a)
-        ctx.arc(x, y, 4, 0, 2 * math.pi)
-        ctx.set_source_rgba(*rgb((250, 200, 220)))
+    for k in range(7):
+        for (x, y) in [(12 + k * 8.7, 10), (12 + k * 8.7, 66), (10, 12 + k * 8.7), (66, 12 + k * 8.7)]:
+            ctx.arc(x, y, 3.2, 0, 2 * math.pi)
+            ctx.set_source_rgba(*rgb((255, 185, 210)))
+            ctx.fill()
+    ctx.restore()
+    # sprinkles
+    for i in range(10):
+        a = i * math.pi / 5 + 0.3
+        rr = 19 if i % 2 else 25
+        x, y = C + rr * math.cos(a), C + rr * math.sin(a)
+        ctx.save()
+        ctx.translate(x, y)
+        ctx.rotate(a * 1.7)
+        rounded_rect(ctx, -3.2, -1.1, 6.4, 2.2, 1.1)
+        ctx.set_source_rgba(*rgb([(255, 255, 255), (200, 40, 90), (255, 230, 120)][i % 3]))
         ctx.fill()
-    glossy(p, lambda c: circle_path(c, C, C, 10), (255, 140, 140), (220, 20, 40), (110, 0, 10), 10, C, C, rim=1.2)
-    # frost
+        ctx.restore()
+    # the cherry, with its stem
+    ctx.move_to(C + 1, C - 9)
+    ctx.curve_to(C + 3, C - 16, C + 8, C - 20, C + 13, C - 21)
+    ctx.set_line_width(2.2)
+    ctx.set_source_rgba(*rgb((90, 120, 30)))
+    ctx.stroke()
+    glossy(p, lambda c: circle_path(c, C, C, 12), (255, 150, 150), (225, 20, 45), (110, 0, 15), 12, C, C, rim=1.4)
+    # frost over the whole cake, as under the ice on the board
     rounded_rect(ctx, 3, 3, 70, 70, 12)
     g = cairo.LinearGradient(0, 0, S, S)
-    g.add_color_stop_rgba(0, 0.85, 0.95, 1, 0.55)
-    g.add_color_stop_rgba(0.5, 0.85, 0.95, 1, 0.15)
-    g.add_color_stop_rgba(1, 0.85, 0.95, 1, 0.45)
+    g.add_color_stop_rgba(0, 0.85, 0.95, 1, 0.5)
+    g.add_color_stop_rgba(0.45, 0.85, 0.95, 1, 0.08)
+    g.add_color_stop_rgba(1, 0.85, 0.95, 1, 0.35)
     ctx.set_source(g)
     ctx.fill()
-    for (x, y, s) in [(16, 16, 5), (58, 54, 4)]:
-        sparkle(ctx, x, y, s)
+    for (x, y, sz) in [(15, 15, 5), (60, 56, 4)]:
+        sparkle(ctx, x, y, sz)
     return p
 
 
@@ -935,16 +958,44 @@ def grease_layer(code):
     return p
 
 
+def grease_splat(ctx, cx, cy, radius):
+    """The lobed outline of a grease patch, as on the board (16 points, alternately in and out)."""
+    from pebart import rounded_polygon
+    pts = []
+    for i in range(16):
+        a = i * 2 * math.pi / 16
+        rr = radius * (1.0 if i % 2 == 0 else 0.84)
+        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    rounded_polygon(ctx, pts, radius / 4)
+
+
 def grease_goal():
+    """1617, the grease goal and the piece that flies to it: a honey patch and a jam patch as they
+    lie on the board (the same lobed outline, rim and droplets), filled, since no piece shows
+    through them here."""
     p = Pic(S, S)
-    drop = lambda cx, cy, r: (lambda c: (c.move_to(cx, cy - r * 1.3), c.curve_to(cx + r * 0.4, cy - r * 0.6, cx + r, cy - r * 0.1,
-                                                                            cx + r, cy + r * 0.3),
-                                         c.curve_to(cx + r, cy + r * 0.9, cx + r * 0.5, cy + r * 1.1, cx, cy + r * 1.1),
-                                         c.curve_to(cx - r * 0.5, cy + r * 1.1, cx - r, cy + r * 0.9, cx - r, cy + r * 0.3),
-                                         c.curve_to(cx - r, cy - r * 0.1, cx - r * 0.4, cy - r * 0.6, cx, cy - r * 1.3),
-                                         c.close_path()))
-    glossy(p, drop(C - 9, C + 2, 16), (255, 240, 140), (245, 180, 20), (150, 90, 0), 16, C - 9, C + 2, rim=1.6)
-    glossy(p, drop(C + 11, C + 8, 14), (255, 120, 120), (210, 30, 40), (110, 0, 10), 14, C + 11, C + 8, rim=1.6)
+    ctx = p.ctx
+    patches = [((255, 240, 140), (245, 180, 20), (150, 90, 0), C - 8, C - 6, 24),
+               ((255, 120, 120), (210, 30, 40), (110, 0, 10), C + 11, C + 12, 20)]
+    for (light, base, dark, cx, cy, r) in patches:
+        soft_shadow(p, lambda c, cx=cx, cy=cy, r=r: grease_splat(c, cx, cy + 1.5, r), radius=2.5, alpha=0.35)
+        grease_splat(ctx, cx, cy, r)
+        rg = cairo.RadialGradient(cx - r * 0.3, cy - r * 0.35, r * 0.1, cx, cy, r)
+        rg.add_color_stop_rgba(0, *rgb(light, 0.95))
+        rg.add_color_stop_rgba(0.6, *rgb(base, 0.9))
+        rg.add_color_stop_rgba(1, *rgb(base, 1.0))
+        ctx.set_source(rg)
+        ctx.fill_preserve()
+        ctx.set_line_width(3)
+        ctx.set_source_rgba(*rgb(base, 0.95))
+        ctx.stroke_preserve()
+        ctx.set_line_width(1.2)
+        ctx.set_source_rgba(*rgb(dark, 0.9))
+        ctx.stroke()
+        fill_ellipse(ctx, (cx - r * 0.35, cy - r * 0.45), -0.6, (r * 0.3, r * 0.12), (1, 1, 1, 0.75))
+        for (dx, dy, dr) in [(r * 0.55, -r * 0.75, r * 0.16), (-r * 0.8, r * 0.6, r * 0.13)]:
+            glossy(p, (lambda x, y, q: lambda c: circle_path(c, x, y, q))(cx + dx, cy + dy, dr), light, base, dark,
+                   dr, cx + dx, cy + dy, shadow=False, rim=0.8, specular=False)
     return p
 
 

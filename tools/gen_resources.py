@@ -524,21 +524,48 @@ def map_path_points():
     return pts
 
 
-def catmull(pts, steps=24):
+def map_path_curve(pts, steps=24):
+    """A smooth curve through the points, leaving the first and the last one vertically (segments
+    join at x 360 there). Each span is a cubic Hermite piece: at an inner point the tangent is
+    the Catmull-Rom one; at a point next to an end it is the tangent of the circle that also
+    touches the vertical there, so the path swings round to the edge in one gentle arc instead of
+    doubling back into a kink."""
+    n = len(pts)
+
+    def sub(a, b):
+        return (a[0] - b[0], a[1] - b[1])
+
+    def arc_tangent(point, end, down):
+        # the vertical (0, +-1) mirrored about the chord between the point and the end: the
+        # forward tangent at the other end of a circular arc
+        c = sub(end, point)
+        length = math.hypot(*c)
+        ux, uy = c[0] / length, c[1] / length
+        v = (0.0, 1.0 if down else -1.0)
+        d = v[0] * ux + v[1] * uy
+        return ((2 * d * ux - v[0]) * length, (2 * d * uy - v[1]) * length)
+
+    tangents = []
+    for i in range(n):
+        if i == 0:
+            tangents.append((0.0, math.hypot(*sub(pts[1], pts[0]))))
+        elif i == n - 1:
+            tangents.append((0.0, math.hypot(*sub(pts[-1], pts[-2]))))
+        elif i == 1:
+            tangents.append(arc_tangent(pts[1], pts[0], True))
+        elif i == n - 2:
+            tangents.append(arc_tangent(pts[i], pts[-1], True))
+        else:
+            tangents.append(((pts[i + 1][0] - pts[i - 1][0]) / 2.0, (pts[i + 1][1] - pts[i - 1][1]) / 2.0))
     out = []
-    for i in range(len(pts) - 1):
-        # phantom end points chosen so that the path leaves both edges vertically (segments join)
-        p0 = pts[i - 1] if i > 0 else (pts[1][0], pts[0][1] - (pts[1][1] - pts[0][1]))
-        p1, p2 = pts[i], pts[i + 1]
-        p3 = pts[i + 2] if i + 2 < len(pts) else (p1[0], p2[1] + (p2[1] - p1[1]))
+    for i in range(n - 1):
+        p1, p2, m1, m2 = pts[i], pts[i + 1], tangents[i], tangents[i + 1]
         for k in range(steps):
             t = k / float(steps)
-            t2, t3 = t * t, t * t * t
-            x = 0.5 * ((2 * p1[0]) + (-p0[0] + p2[0]) * t + (2 * p0[0] - 5 * p1[0] + 4 * p2[0] - p3[0]) * t2 +
-                       (-p0[0] + 3 * p1[0] - 3 * p2[0] + p3[0]) * t3)
-            y = 0.5 * ((2 * p1[1]) + (-p0[1] + p2[1]) * t + (2 * p0[1] - 5 * p1[1] + 4 * p2[1] - p3[1]) * t2 +
-                       (-p0[1] + 3 * p1[1] - 3 * p2[1] + p3[1]) * t3)
-            out.append((x, y))
+            h00, h10 = 2 * t ** 3 - 3 * t ** 2 + 1, t ** 3 - 2 * t ** 2 + t
+            h01, h11 = -2 * t ** 3 + 3 * t ** 2, t ** 3 - t ** 2
+            out.append((h00 * p1[0] + h10 * m1[0] + h01 * p2[0] + h11 * m2[0],
+                        h00 * p1[1] + h10 * m1[1] + h01 * p2[1] + h11 * m2[1]))
     out.append(pts[-1])
     return out
 
@@ -614,7 +641,7 @@ def map_segment(index):
     if index == 0:
         curve = [(360 - 40 * math.sin(math.pi * t / float(SEG0_H)) ** 2, h - t) for t in range(0, SEG0_H + 1, 10)]
     else:
-        curve = [(x, h - y) for (x, y) in catmull(map_path_points())]
+        curve = [(x, h - y) for (x, y) in map_path_curve(map_path_points(), 48)]
     for (w, col, a) in ((64, (120, 80, 40), 0.35), (52, (255, 240, 210), 1.0), (40, (255, 222, 170), 1.0)):
         ctx.move_to(*curve[0])
         for q in curve[1:]:
@@ -624,18 +651,30 @@ def map_segment(index):
         ctx.set_line_join(cairo.LINE_JOIN_ROUND)
         ctx.set_source_rgba(*rgb(col, a))
         ctx.stroke()
-    # candy dots along the path
-    for i in range(0, len(curve), 6):
+    # candy dots along the path, whole ones only (none cut by the edge where segments join)
+    for i in range(0, len(curve), 12 if index else 6):
         x, y = curve[i]
+        if y < 8 or y > h - 8:
+            continue
         ctx.arc(x, y, 4, 0, 2 * math.pi)
-        ctx.set_source_rgba(*rgb(PALETTE[(i // 6) % 6 + 1][1], 0.8))
+        ctx.set_source_rgba(*rgb(PALETTE[(i // (12 if index else 6)) % 6 + 1][1], 0.8))
         ctx.fill()
-    # decorations, kept away from the path and the buttons
+    # decorations, kept away from the path and the buttons, from the start sign, and from what
+    # lies under the coin bar and the settings button when the map opens at its start (seg0 and
+    # the lower 580 units of seg1 on screen): a lollipop there would show its stick below them
+    keep_out = []
+    if index == 0:
+        keep_out.append((400, h - 345, 680, h - 150))  # the start sign and its post
+    elif index == 1:
+        keep_out += [(0, 660, 340, 840), (540, 660, SEG_W, 840)]
     deco = []
     for _ in range(60):
         x, y = rnd.uniform(40, SEG_W - 40), rnd.uniform(90, h - 90)
         near = min(math.hypot(x - cx, y - cy) for (cx, cy) in curve)
-        if near > 90 and all(math.hypot(x - a, y - b) > 90 for (a, b) in deco):
+        # a decoration's box: a lollipop's head (radius 30 at the largest) and its stick below
+        box = (x - 32, y - 32, x + 32, y + 72)
+        clear = all(box[2] < k[0] or box[0] > k[2] or box[3] < k[1] or box[1] > k[3] for k in keep_out)
+        if near > 90 and clear and all(math.hypot(x - a, y - b) > 90 for (a, b) in deco):
             deco.append((x, y))
         if len(deco) >= 9:
             break
