@@ -11,6 +11,7 @@
 // Cells are numbered from 0, row by row from the top, left to right: index = row x boardWidth +
 // column. Positions are design units (720 x 1280, y up).
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -323,6 +324,13 @@ public:
     bool isRunCell(int cell, int colour) const;
     /// The cell belongs to a match record (its cells or its centre).
     bool isInMatchRecord(int cell) const;
+    /// The cascade search's table of the board as it stands (see RunCell). It holds until a
+    /// piece changes.
+    void fillRunTables();
+    /// By the table: whether checkinOtherPlace could find a match on `cell`.
+    bool mayMatchByRunTables(int cell) const;
+    /// VChain (vertical) or HChain by the table.
+    int tableChain(int cell, bool vertical) const;
 
 
     std::vector<int> runUp, runDown, runLeft, runRight;  // run arms, nearest cell first
@@ -332,6 +340,23 @@ public:
     int cascadeMatchCount = 0;
     std::vector<int> crossCells;
     std::vector<int> crossMarks;  // per cell, refilled by checkSameProc
+    /// A cell of the cascade search's table: the code and colour of its piece; that colour when
+    /// the piece may be in a run under the arm rule, else kNoRun; its overlays, visibility and
+    /// state; and how many
+    /// cells of its run colour follow on from it upwards, downwards, to the left and right
+    /// (itself included, 0 for kNoRun).
+    struct RunCell {
+        static constexpr int kNoRun = -1;
+        int code = 0;
+        int colour = 0;
+        int runColour = kNoRun;
+        bool covered = false;  // glass or grease
+        bool glass = false;
+        bool visible = false;
+        bool resting = false;
+        std::uint8_t up = 0, down = 0, left = 0, right = 0;
+    };
+    std::vector<RunCell> runTable;  // per cell, refilled by fillRunTables
 
     // ============================================================================================
     // Clearing (Clearing.cpp)

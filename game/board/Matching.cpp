@@ -254,17 +254,87 @@ bool GameScene::isInMatchRecord(int cell) const {
     return false;
 }
 
+void GameScene::fillRunTables() {
+    const int w = boardWidth, cells = boardWidth * boardHeight;
+    runTable.assign(static_cast<std::size_t>(cells), RunCell{});
+    auto at = [this](int cell) -> RunCell& { return runTable[static_cast<std::size_t>(cell)]; };
+    auto onBoard = [&](int cell) { return cell >= 0 && cell < cells; };
+    for (const GameCoin* glass : glassList)
+        if (const int cell = glass->getIndex(); onBoard(cell)) at(cell).covered = at(cell).glass = true;
+    const std::size_t grease = std::min(greaseCells.size(), greaseList.size());
+    for (std::size_t i = 0; i < grease; ++i)
+        if (onBoard(greaseCells[i])) at(greaseCells[i]).covered = true;
+    for (int cell = 0; cell < cells; ++cell) {
+        const GameCoin* piece = getCoinById(cell);
+        RunCell& entry = at(cell);
+        entry.code = piece->getType();
+        entry.colour = remarkType(entry.code);
+        entry.visible = piece->isVisible();
+        entry.resting = piece->getState() == tile::state::kResting;
+        if (!entry.covered && entry.resting && entry.visible) entry.runColour = entry.colour;
+    }
+    // Run lengths, each direction in one pass from the side it starts on.
+    auto same = [&](int a, int b) { return at(a).runColour == at(b).runColour; };
+    for (int cell = 0; cell < cells; ++cell) {
+        RunCell& entry = at(cell);
+        if (entry.runColour == RunCell::kNoRun) continue;
+        entry.left = cell % w > 0 && same(cell - 1, cell) ? at(cell - 1).left + 1 : 1;
+        entry.up = cell >= w && same(cell - w, cell) ? at(cell - w).up + 1 : 1;
+    }
+    for (int cell = cells - 1; cell >= 0; --cell) {
+        RunCell& entry = at(cell);
+        if (entry.runColour == RunCell::kNoRun) continue;
+        entry.right = cell % w < w - 1 && same(cell + 1, cell) ? at(cell + 1).right + 1 : 1;
+        entry.down = cell + w < cells && same(cell + w, cell) ? at(cell + w).down + 1 : 1;
+    }
+}
+
+int GameScene::tableChain(int cell, bool vertical) const {
+    const int w = boardWidth, cells = boardWidth * boardHeight;
+    const int colour = runTable[static_cast<std::size_t>(cell)].colour;
+    if (neverMatches(colour)) return 0;
+    // The run of the colour that ends next to the cell on each side.
+    auto arm = [&](int next, bool onBoard, std::uint8_t RunCell::*length) {
+        if (!onBoard) return 0;
+        const RunCell& neighbour = runTable[static_cast<std::size_t>(next)];
+        return neighbour.runColour == colour ? int(neighbour.*length) : 0;
+    };
+    if (vertical) return arm(cell - w, cell >= w, &RunCell::up) + arm(cell + w, cell + w < cells, &RunCell::down);
+    return arm(cell - 1, cell % w > 0, &RunCell::left) + arm(cell + 1, cell % w < w - 1, &RunCell::right);
+}
+
+bool GameScene::mayMatchByRunTables(int cell) const {
+    const RunCell& entry = runTable[static_cast<std::size_t>(cell)];
+    if (entry.runColour == RunCell::kNoRun || neverMatches(entry.runColour)) return false;
+    const int vertical = tableChain(cell, true), horizontal = tableChain(cell, false);
+    if (vertical >= 2 || horizontal >= 2) return true;
+    // With fewer than two cells along each line, only a square can match: an arm each way from
+    // the cell and the diagonal cell between them of the colour, resting, without glass.
+    if (vertical == 0 || horizontal == 0) return false;
+    const int w = boardWidth, row = cell / w, column = cell % w;
+    const auto armOf = [&](int next, bool onBoard) {
+        return onBoard && runTable[static_cast<std::size_t>(next)].runColour == entry.runColour;
+    };
+    const bool up = armOf(cell - w, row > 0), down = armOf(cell + w, row < boardHeight - 1);
+    const bool left = armOf(cell - 1, column > 0), right = armOf(cell + 1, column < w - 1);
+    const auto diagonal = [&](int j) {
+        const RunCell& corner = runTable[static_cast<std::size_t>(j)];
+        return corner.colour == entry.runColour && corner.resting && !corner.glass;
+    };
+    return (up && left && diagonal(cell - w - 1)) || (up && right && diagonal(cell - w + 1)) ||
+           (down && left && diagonal(cell + w - 1)) || (down && right && diagonal(cell + w + 1));
+}
+
 void GameScene::checkSameProc() {
     const int cells = boardWidth * boardHeight;
     crossMarks.assign(static_cast<std::size_t>(cells), 0);
+    fillRunTables();
     for (int cell = 0; cell < cells; ++cell) {
-        const GameCoin* piece = getCoinById(cell);
-        if (skippedByCascade(piece->getType()) || isThereGrease(cell) != -1 || isCheckinGlass(cell) != -1 ||
-            !piece->isVisible())
-            continue;
+        const RunCell& entry = runTable[static_cast<std::size_t>(cell)];
+        if (skippedByCascade(entry.code) || entry.covered || !entry.visible) continue;
         int& mark = crossMarks[static_cast<std::size_t>(cell)];
-        if (VChain(cell) > 1) ++mark;
-        if (HChain(cell) > 1) ++mark;
+        if (tableChain(cell, true) > 1) ++mark;
+        if (tableChain(cell, false) > 1) ++mark;
         if (mark == 1 && checkButterfly(cell)) mark = 2;
     }
     crossCells.clear();
@@ -276,7 +346,7 @@ void GameScene::checkDelCoinAll_2(float) {
     cascadeCheckRunning = true;
     actCounters.clear();
     actRecords.clear();
-    checkSameProc();
+    checkSameProc();  // fills the run tables too
 
     auto eligible = [this](int cell) {
         const GameCoin* piece = getCoinById(cell);
@@ -285,7 +355,13 @@ void GameScene::checkDelCoinAll_2(float) {
     };
     int found = 0;
     auto examine = [&](int cell) {
-        if (eligible(cell) && checkinOtherPlace(getCoinById(cell)->getType(), cell, 1) > 0) ++found;
+        // Most cells cannot match: the tables tell them apart without the examination. A match
+        // changes pieces (cleared, converging), so the tables are filled again after one.
+        if (!mayMatchByRunTables(cell)) return;
+        if (eligible(cell) && checkinOtherPlace(getCoinById(cell)->getType(), cell, 1) > 0) {
+            ++found;
+            fillRunTables();
+        }
     };
 
     // Crossing cells first, then bottom-up and left to right: the tie-break between overlapping
