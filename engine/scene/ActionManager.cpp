@@ -107,10 +107,15 @@ void ActionManager::purgeRemoved() {
     if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; })) return;
     // Moved out first: releasing an action may destroy nodes whose destructors call back here.
     std::vector<Entry> dropped;
-    auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
-    if (keep == entries_.end()) return;
-    dropped.assign(std::make_move_iterator(keep), std::make_move_iterator(entries_.end()));
-    entries_.erase(keep, entries_.end());
+    dropped.swap(droppedSpare_);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].removed) dropped.push_back(std::move(entries_[i]));
+        else if (kept++ != i) entries_[kept - 1] = std::move(entries_[i]);
+    }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+    dropped.clear();
+    if (dropped.capacity() > droppedSpare_.capacity()) droppedSpare_.swap(dropped);
 }
 
 void ActionManager::removeAll() {

@@ -38,6 +38,7 @@ private:
     void purgeRemoved();
 
     std::vector<Entry> entries_;
+    std::vector<Entry> droppedSpare_;  // storage kept for the next purge (no allocation per frame)
     bool updating_ = false;
 };
 

@@ -227,6 +227,7 @@ void GameScene::ReadJson() {
     const std::vector<int> boardMap = makeBoardMap(*level);
     const std::size_t cells = boardMap.size();
 
+    for (GameCoin* piece : coinList) piece->countStateIn(nullptr);
     coinList.clear();
     selectList.clear();
     effCoinList.clear();
@@ -331,6 +332,7 @@ void GameScene::buildCell(int i, const LevelCell& record) {
     GameCoin* piece = createGameCoin(p, code, tile::state::kResting, i);
     piece->setLocalZOrder(kPieceZ);
     coinList.pushBack(piece);
+    piece->countStateIn(&pieceStates);
 
     for (const int layer : {r1, r2}) {
         if (layer != tile::kMouse) continue;
@@ -421,4 +423,9 @@ void GameScene::showStartGoals() {
     dialog->runAction(pe::Sequence::create(pe::DelayTime::create(0.6f), pe::FadeIn::create(0.5f),
                                            pe::DelayTime::create(0.2f), pe::MoveTo::create(0.3f, pe::Vec2(0.f, -250.f)),
                                            pe::DelayTime::create(0.1f), pe::RemoveSelf::create()));
+}
+
+GameScene::~GameScene() {
+    // Pieces that something else still holds must not count into this scene's member.
+    for (GameCoin* piece : coinList) piece->countStateIn(nullptr);
 }

@@ -342,9 +342,7 @@ void GameScene::showShuffleAlert() {
 // ---- board queries ------------------------------------------------------------------------------
 
 bool GameScene::isThereMovingCoin() const {
-    for (const GameCoin* piece : coinList)
-        if (piece->getState() == tile::state::kMoving || piece->getState() == tile::state::kSelected) return true;
-    return false;
+    return pieceStates.count(tile::state::kMoving) + pieceStates.count(tile::state::kSelected) > 0;
 }
 
 bool GameScene::isFixedCell(int cell) const {
@@ -359,6 +357,7 @@ bool GameScene::isThereUnpossibleMoving_black(int cell) const {
 }
 
 bool GameScene::isThereEmptyCoin() const {
+    if (pieceStates.count(tile::state::kEmpty) == 0) return false;
     const int w = boardWidth;
     auto fillable = [this](int j) {
         return possibleMoving_black(j) && getCoinById(j)->getState() != tile::state::kEmpty;
@@ -398,6 +397,7 @@ bool GameScene::isThereEmptyCoinOne(int column) const {
     auto fillable = [this](int j) {
         return possibleMoving_black(j) && getCoinById(j)->getState() != tile::state::kEmpty;
     };
+    if (pieceStates.count(tile::state::kEmpty) == 0) return false;  // what the walk below finds
     for (int row = boardHeight - 1; row >= 0; --row) {
         const int cell = row * w + column;
         if (inPendingRecord(cell)) return false;

@@ -2,9 +2,24 @@
 // The sprite of every board item: a piece in the piece layer, an overlay (glass, snow, cake ...),
 // an effect piece or an auxiliary piece. It carries its tile code, its phase in the turn engine
 // and the cell it belongs to.
+#include <array>
 #include <string>
 
 #include "engine/render/Sprite.h"
+
+/// How many coins of a set are in each state, kept up to date by the coins themselves
+/// (GameCoin::setState): the frame procedure asks "is any piece moving / empty" several times a
+/// frame, and a count answers without walking the board.
+class CoinStateCount {
+public:
+    int count(int state) const { return byState_[slot(state)]; }
+    void add(int state, int n) { byState_[slot(state)] += n; }
+
+private:
+    static constexpr std::size_t kStates = 8;  // 0..7; any other state shares the last slot
+    static std::size_t slot(int state) { return state >= 0 && state < int(kStates) ? std::size_t(state) : kStates; }
+    std::array<int, kStates + 1> byState_{};
+};
 
 class GameCoin : public pe::Sprite {
 public:
@@ -17,16 +32,34 @@ public:
     virtual int getType() const { return type; }
     virtual void setType(int code) { type = code; }
     virtual int getState() const { return state; }
-    virtual void setState(int phase) { state = phase; }
+    virtual void setState(int phase) {
+        if (stateCount_) {
+            stateCount_->add(state, -1);
+            stateCount_->add(phase, 1);
+        }
+        state = phase;
+    }
+    /// Counts this coin's state in `count` from now on (null: in none); the count must outlive
+    /// the membership.
+    void countStateIn(CoinStateCount* count) {
+        if (stateCount_) stateCount_->add(state, -1);
+        stateCount_ = count;
+        if (stateCount_) stateCount_->add(state, 1);
+    }
     virtual int getIndex() const { return index; }
     virtual void setIndex(int cell) { index = cell; }
 
     int type = 0;   // tile code
-    int state = 0;  // 0 resting, 1 empty, 2 selected, 3 moving, 4 converging, 6 claimed by the bonus
+    int state = 0;  // 0 resting, 1 empty, 2 selected, 3 moving, 4 converging, 6 claimed by the bonus;
+                    // written through setState, which keeps the board's count of states
     int index = 0;  // cell index
+
+private:
+    CoinStateCount* stateCount_ = nullptr;
 
 protected:
     GameCoin() = default;
+    ~GameCoin() override { countStateIn(nullptr); }
     template <class T, class... Args>
     friend T* pe::createAutoreleased(Args&&... args);
 };

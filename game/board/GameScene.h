@@ -86,6 +86,7 @@ public:
     int boardTop = 1000;
     float coinScale = 1.0f;
     pe::RefVector<GameCoin> coinList;          // piece layer, one per cell in index order
+    CoinStateCount pieceStates;                // the states of coinList's pieces, counted
     pe::RefVector<pe::Sprite> selectTileList;  // one hidden highlight per cell
     pe::RefVector<GameCoin> selectList;        // the current selection of pieces
     pe::RefVector<GameCoin> effCoinList;       // 81 hidden effect pieces (code 100)
@@ -896,7 +897,7 @@ public:
 
 protected:
     GameScene() = default;
-    ~GameScene() override = default;
+    ~GameScene() override;
     template <class T, class... Args>
     friend T* pe::createAutoreleased(Args&&... args);
 

@@ -231,7 +231,7 @@ void GameScene::work_more() {
         if (cell < 0 || cell >= int(coinList.size())) continue;
         GameCoin* coin = coinList[std::size_t(cell)];
         if (!coin || coin->state != tile::state::kResting || !tile::isMonkey(coin->type)) continue;
-        coin->state = tile::state::kEmpty;
+        coin->setState(tile::state::kEmpty);
         coin->setVisible(false);
     }
 }
