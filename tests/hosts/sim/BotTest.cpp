@@ -359,7 +359,7 @@ TEST(BatchPlayTest, ACrashingOrHangingRunCostsOnlyItself) {
     options.run.seed = 30;
     options.runs = 5;
     options.jobs = 1;  // one worker: the order in which processes start and end is fixed
-    options.wallSeconds = 1.0;
+    options.wallSeconds = 3.0;  // the hanging run's cost; ample for a run under a sanitizer
     auto playedHere = std::make_shared<int>(0);  // each process counts in its own copy
     options.beforeRun = [playedHere](unsigned seed) {
         const bool usedProcess = (*playedHere)++ > 0;
