@@ -139,7 +139,7 @@ bool GameScene::runMoveCheck(float dt) {
         if (workforHint(false)) {
             reshufflesInARow = 0;
             if (!boosterRunning) inputLocked = false;
-        } else if (goalFlightActive || isThereFly()) {
+        } else if (isPieceInTheAir()) {
             // A piece still flying may meet the goals and end the level: no reshuffle before it
             // has landed.
         } else if (reshufflesInARow >= kReshufflesBeforeRedraw && redrawPlans().empty()) {
@@ -422,6 +422,15 @@ bool GameScene::isThereAddNewCoin(int column) const {
         // moving, selected or converging pieces are passed over
     }
     return false;
+}
+
+bool GameScene::isPieceInTheAir() const {
+    // An effect piece flying to a goal counter is shown and moving until it lands; a piece taken
+    // for other work on the way has stopped being a flight.
+    for (const GameCoin* piece : effCoinList)
+        if (piece->isVisible() && piece->getState() == tile::state::kMoving && piece->getNumberOfRunningActions() > 0)
+            return true;
+    return isThereFly();
 }
 
 bool GameScene::isWaitingForPlayer() const {

@@ -252,6 +252,8 @@ public:
     bool isThereUnpossibleMoving_black(int cell) const;
     /// A match record whose piece is not placed yet.
     bool isPendingRecord(std::size_t record) const;
+    /// An effect piece is in the air: flying to a goal counter, or a butterfly.
+    bool isPieceInTheAir() const;
     /// The game waits for the player: nothing moves, converges, fires or flies, no cell waits
     /// for a piece and input is unlocked.
     bool isWaitingForPlayer() const;

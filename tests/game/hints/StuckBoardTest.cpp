@@ -95,6 +95,35 @@ TEST_F(SmallBoardTest, TheExchangeLeavesAlonePiecesThatOtherWorkMovesDuringTheSh
     EXPECT_FALSE(game->shuffling);
 }
 
+TEST_F(SmallBoardTest, OnlyAPieceReallyInTheAirHoldsTheReshuffle) {
+    BoardLayout layout;
+    layout.width = 3;
+    layout.height = 3;
+    layout.pieces = {{0, 1101}, {1, kBlock}, {2, 1102}, {3, kBlock}, {4, 1103},
+                     {5, kBlock}, {6, 1104}, {7, kBlock}, {8, 1105}};
+    GameScene* game = open(layout, true);
+    ASSERT_NE(game, nullptr);
+    // A goal flight taken over on its way (its piece reused for other work) never landed to
+    // clear the mark.
+    game->goalFlightActive = true;
+    EXPECT_NE(framesUntil([game] { return game->shuffling; }, 60), -1) << "the reshuffle waits for a flight that is gone";
+
+    // A piece that is flying holds it until it lands.
+    game->unscheduleUpdate();
+    seconds(2.0);
+    game->scheduleUpdate();
+    GameCoin* flyer = game->getNewEffCoin();
+    flyer->setVisible(true);
+    flyer->setState(3);
+    flyer->runAction(pe::Sequence::create(pe::DelayTime::create(1.0f), pe::CallFunc::create([flyer] {
+                                              flyer->setVisible(false);
+                                              flyer->setState(0);
+                                          })));
+    ASSERT_FALSE(game->shuffling);
+    const int started = framesUntil([game] { return game->shuffling; }, 120);
+    EXPECT_GT(started, 55) << "a reshuffle started while a piece was in the air";
+}
+
 TEST_F(SmallBoardTest, AReshuffleUnderWayStopsWhenTheGoalsAreMet) {
     BoardLayout layout;
     layout.width = 3;
