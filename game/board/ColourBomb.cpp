@@ -178,7 +178,10 @@ void GameScene::action_1341(float) {
     // Nothing falls or cascades under the beams (a partner that matched on arrival has already
     // fired and let the board move).
     effectRunning = true;
-    colorBombPartnerCode = partner->getType();
+    // A swap decided with a plain partner stays a plain one, also when a square made around the
+    // moving partner turned it into a special piece before the bomb fired: converted targets
+    // would wait for a firing that the plain resolution never starts.
+    colorBombPartnerCode = colorBombMode == 0 ? remarkType(partner->getType()) : partner->getType();
     // With no target (which a legal swap never gives) the first tick resolves at once.
     schedule([this](float dt) { cirfly2(dt); }, kBeamInterval, kSwapBeamKey);
 }

@@ -67,6 +67,25 @@ TEST_F(ColourBombTest, PlainPartnerClearsItsColourExceptChainedAndCoveredPiecesA
     EXPECT_EQ(game->getEffCoinByIndex(cell(kBombRow, kBombColumn + 1), 1341), nullptr);
 }
 
+TEST_F(ColourBombTest, APlainPartnerThatBecomesSpecialDuringTheSwapStillClearsItsColour) {
+    // The swap was decided with a plain partner; a square made around the moving partner may
+    // turn it into a butterfly before the bomb fires. The bomb goes off as the swap was decided:
+    // no target is turned into a waiting butterfly that nothing would ever fire.
+    Board board = quiet();
+    specialstest::place(board.rows, kBombRow, kBombColumn, "1341");
+    ASSERT_TRUE(open(board));
+    freeze();
+    GameCoin* partner = piece(cell(kBombRow, kBombColumn + 1));
+
+    swap(cell(kBombRow, kBombColumn), cell(kBombRow, kBombColumn + 1));
+    game->setNewCoin(partner, 1335);
+    ASSERT_NE(runUntil([&] { return game->flyNext > 0 && effectOver(); }), -1);
+    for (int i = 0; i < cells(); ++i) {
+        EXPECT_NE(piece(i)->getState(), 4) << "cell " << i;
+        EXPECT_NE(piece(i)->getType(), 3002) << "cell " << i;
+    }
+}
+
 struct SpecialPartnerCase {
     const char* name;
     const char* partner;
