@@ -320,16 +320,19 @@ def special_level(number):
 
 
 # Levels 31 to 36: blockers that act at the end of every move, one idea per level. Cells are
-# (row, column) of the board, as for levels 11 to 20.
+# (row, column) of the board, as for levels 11 to 20. A devil or grease goal asks for no more than
+# the board starts with: a spread lowers the goal, but a player who clears every one before it
+# spreads must still be able to meet it.
 MOUSE, MOUSE_GOAL, MONKEY_GOAL, ROASTER_GOAL, GREASE_GOAL = 1614, 1614, 1702, 1125, 1617
 
 CLIMBING_LEVELS = {
     # Green devils spread into a neighbouring piece after every move that hits none of them.
-    31: dict(size=(7, 8), holes=no_holes, goals=[(GREEN_DEVIL, 8), (1103, 20)], moves=20,
-             pieces={cell: GREEN_DEVIL for cell in [(2, 1), (2, 5), (5, 3)]}),
+    31: dict(size=(7, 8), holes=no_holes, goals=[(GREEN_DEVIL, 5), (1103, 34)], moves=15,
+             pieces={cell: GREEN_DEVIL for cell in [(2, 1), (2, 5), (4, 3), (6, 1), (6, 5)]}),
     # Grease spreads over a neighbouring piece after every move that touches none of it.
-    32: dict(size=(8, 8), holes=no_holes, goals=[(GREASE_GOAL, 10), (1105, 18)], moves=20,
-             layers={(3, 1): (GREASE_2, 0), (3, 6): (GREASE_2, 0), (6, 3): (GREASE_1, 0), (6, 4): (GREASE_1, 0)}),
+    32: dict(size=(8, 8), holes=no_holes, goals=[(GREASE_GOAL, 6), (1105, 36)], moves=15,
+             layers={(3, 1): (GREASE_2, 0), (3, 6): (GREASE_2, 0), (6, 3): (GREASE_1, 0), (6, 4): (GREASE_1, 0),
+                     (1, 3): (GREASE_1, 0), (1, 4): (GREASE_1, 0)}),
     # Roasters: an opened roaster closes again unless it is hit once more in the next move.
     33: dict(size=(7, 7), holes=no_holes, goals=[(ROASTER_GOAL, 8)], moves=15,
              pieces={cell: ROASTER_CLOSED for cell in [(2, 1), (2, 5), (3, 3), (4, 1), (4, 5), (5, 3), (6, 2), (6, 4)]}),
@@ -339,8 +342,8 @@ CLIMBING_LEVELS = {
     # Monkeys climb from the bottom row; clear them by matching their colour.
     35: dict(size=(7, 7), holes=no_holes, goals=[(MONKEY_GOAL, 10)], moves=20),
     # Mice climb while grease spreads: a mouse cannot climb past a greased piece.
-    36: dict(size=(8, 8), holes=top_corners, goals=[(MOUSE_GOAL, 16), (GREASE_GOAL, 8)], moves=16,
-             layers={(2, 2): (GREASE_1, 0), (2, 5): (GREASE_1, 0)}),
+    36: dict(size=(8, 8), holes=top_corners, goals=[(MOUSE_GOAL, 24), (GREASE_GOAL, 4)], moves=15,
+             layers={(2, 2): (GREASE_1, 0), (2, 5): (GREASE_1, 0), (4, 0): (GREASE_1, 0), (4, 7): (GREASE_1, 0)}),
 }
 
 
