@@ -12,6 +12,9 @@
 namespace pe {
 namespace {
 
+/// Completions one update reports at most for a looped animation.
+constexpr int kMostPassesReported = 1000;
+
 /// translate(x, y) * rotate(clockwise) * scale, the same convention as nodes.
 AffineTransform localTransform(const SkeletonBonePose& pose) {
     const float radians = degreesToRadians(pose.rotation);
@@ -182,9 +185,11 @@ bool SkeletonNode::advanceTrack(int index, float delta) {
         // several passes of a real one.
         int passes = 1;
         if (duration > 0.f) {
-            const float overshoot = track.time - duration;
-            passes += static_cast<int>(std::floor(std::max(0.f, overshoot) / duration));
-            track.time = std::fmod(std::max(0.f, overshoot), duration);
+            const float overshoot = std::max(0.f, track.time - duration);
+            // A very short animation in a long step would count more passes than an int holds.
+            const double whole = std::floor(double(overshoot) / double(duration));
+            passes += whole < double(kMostPassesReported) ? static_cast<int>(whole) : kMostPassesReported;
+            track.time = std::fmod(overshoot, duration);
         } else {
             track.time = 0.f;
         }

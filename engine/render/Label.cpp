@@ -99,7 +99,29 @@ private:
     std::set<std::string> failed_;
 };
 
-int pixelSizeOf(float fontSize) { return std::max(1, static_cast<int>(std::lround(fontSize))); }
+/// Fonts above this many pixels are drawn at it: no screen shows bigger glyphs, and the font
+/// library would draw gigabytes.
+constexpr float kLargestFontPixels = 1000.f;
+/// The longest side of a text picture in pixels; longer boxes are cut to it.
+constexpr float kLargestPictureSide = 8192.f;
+
+int pixelSizeOf(float fontSize) {
+    if (!(fontSize >= 1.f)) return 1;  // NaN too
+    return static_cast<int>(std::lround(std::min(fontSize, kLargestFontPixels)));
+}
+
+/// A length in whole pixels, 0 to kLargestPictureSide (a NaN is 0), rounded down or up.
+int wholePixels(float length, bool roundUp) {
+    if (!(length > 0.f)) return 0;
+    const float clamped = std::min(length, kLargestPictureSide);
+    return static_cast<int>(roundUp ? std::ceil(clamped) : std::floor(clamped));
+}
+
+void warnIfTooLarge(const std::string& text, float fontSize) {
+    if (fontSize > kLargestFontPixels)
+        logAt(LogLevel::Warning, "label \"%s\": font size %g is above %g; drawn at %g", text.c_str(), double(fontSize),
+              double(kLargestFontPixels), double(kLargestFontPixels));
+}
 
 /// Widths of measured texts by font: labels show the same few texts again and again (points,
 /// counters, button titles), and shaping a text through the font library costs microseconds.
@@ -218,6 +240,7 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontPath, fl
     text_ = text;
     fontPath_ = fontPath;
     fontSize_ = fontSize;
+    warnIfTooLarge(text_, fontSize);
     relayout();
     markDirty();
     return true;
@@ -237,6 +260,7 @@ void Label::setFont(const std::string& fontPath, float fontSize) {
     }
     fontPath_ = fontPath;
     fontSize_ = fontSize;
+    warnIfTooLarge(text_, fontSize);
     relayout();
     markDirty();
 }
@@ -280,7 +304,7 @@ void Label::relayout() {
     fontHeight_ = font ? TTF_FontHeight(font) : 0;
 
     const int wrapWidth =
-        dimensions_.width > 0.f ? std::max(1, static_cast<int>(dimensions_.width) - 2 * outlineWidth_) : 0;
+        dimensions_.width > 0.f ? std::max(1, wholePixels(dimensions_.width, false) - 2 * outlineWidth_) : 0;
     if (font && !text_.empty() && wrapWidth == 0 && text_.find('\n') == std::string::npos) {
         lines_.push_back(Line{text_, textWidth(font, text_)});  // one line: the common case
     } else if (font && !text_.empty()) {
@@ -321,7 +345,7 @@ void Label::rebuildIfDirty() const {
     texture_ = nullptr;
     TTF_Font* font = fontLoaded_ ? FontCache::instance().font(fontPath_, pixelSizeOf(fontSize_)) : nullptr;
     const Size& size = getContentSize();
-    const int boxW = static_cast<int>(std::ceil(size.width)), boxH = static_cast<int>(std::ceil(size.height));
+    const int boxW = wholePixels(size.width, true), boxH = wholePixels(size.height, true);
     if (!font || lines_.empty() || boxW <= 0 || boxH <= 0) return;
 
     SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_RGBA32));

@@ -40,11 +40,14 @@ std::string defaultPicturePath(const std::string& sheetPath) {
 /// [x, y, width, height] of whole, non-negative pixels with a positive size; nothing otherwise.
 std::optional<Rect> readRect(const JsonValue& value) {
     if (!value.IsArray() || value.Size() != 4) return std::nullopt;
+    // No picture is a million pixels across; beyond that a float would not even hold the value.
+    constexpr double kLargest = 1e6;
     float v[4];
     for (rapidjson::SizeType i = 0; i < 4; ++i) {
         if (!value[i].IsNumber()) return std::nullopt;
-        v[i] = static_cast<float>(value[i].GetDouble());
-        if (!std::isfinite(v[i]) || v[i] < 0.f) return std::nullopt;
+        const double number = value[i].GetDouble();
+        if (!(number >= 0.0 && number <= kLargest)) return std::nullopt;
+        v[i] = static_cast<float>(number);
     }
     if (v[2] <= 0.f || v[3] <= 0.f) return std::nullopt;
     return Rect(v[0], v[1], v[2], v[3]);

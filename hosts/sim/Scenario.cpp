@@ -42,8 +42,12 @@ std::string formatPoint(pe::Vec2 p) {
 }
 
 std::optional<pe::Vec2> readPoint(const pe::JsonValue& value) {
+    // Design points lie within a few thousand units; far beyond, a float cannot hold the value.
+    constexpr double kFarthest = 1e6;
     if (!value.IsArray() || value.Size() != 2 || !value[0].IsNumber() || !value[1].IsNumber()) return std::nullopt;
-    return pe::Vec2(static_cast<float>(value[0].GetDouble()), static_cast<float>(value[1].GetDouble()));
+    const double x = value[0].GetDouble(), y = value[1].GetDouble();
+    if (!(std::abs(x) <= kFarthest && std::abs(y) <= kFarthest)) return std::nullopt;
+    return pe::Vec2(static_cast<float>(x), static_cast<float>(y));
 }
 
 /// One step object; `error` without the step number.

@@ -33,34 +33,42 @@ const JsonValue* member(const JsonValue& object, const char* key) {
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
+constexpr const char* kNumberShape = "a number from -1000000 to 1000000";
+
 void wrongShape(const ContentReport& report, const std::string& place, const char* key, const char* shape) {
     report.warn(place, std::string("'") + key + "' must be " + shape + "; ignored");
 }
 
-std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 }  // namespace
 
 std::optional<float> asNumber(const JsonValue& value) {
     if (!value.IsNumber()) return std::nullopt;
-    return static_cast<float>(value.GetDouble());
+    const double number = value.GetDouble();
+    // Beyond the limit a float would lose the value, or not hold it at all.
+    if (!(std::abs(number) <= kNumberLimit)) return std::nullopt;
+    return static_cast<float>(number);
 }
 
 std::optional<Vec2> asVec2(const JsonValue& value, bool scalarAllowed) {
     if (scalarAllowed && value.IsNumber()) {
-        const float v = static_cast<float>(value.GetDouble());
-        return Vec2(v, v);
+        const auto v = asNumber(value);
+        if (!v) return std::nullopt;
+        return Vec2(*v, *v);
     }
-    if (!value.IsArray() || value.Size() != 2 || !value[0].IsNumber() || !value[1].IsNumber()) return std::nullopt;
-    return Vec2(static_cast<float>(value[0].GetDouble()), static_cast<float>(value[1].GetDouble()));
+    if (!value.IsArray() || value.Size() != 2) return std::nullopt;
+    const auto x = asNumber(value[0]), y = asNumber(value[1]);
+    if (!x || !y) return std::nullopt;
+    return Vec2(*x, *y);
 }
 
 std::optional<Color4B> asColor(const JsonValue& value) {
     if (!value.IsArray() || value.Size() < 3 || value.Size() > 4) return std::nullopt;
-    float c[4] = {255.f, 255.f, 255.f, 255.f};
+    double c[4] = {255.0, 255.0, 255.0, 255.0};
     for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
         if (!value[i].IsNumber()) return std::nullopt;
-        c[i] = static_cast<float>(value[i].GetDouble());
+        c[i] = value[i].GetDouble();
     }
     return Color4B(channel(c[0]), channel(c[1]), channel(c[2]), channel(c[3]));
 }
@@ -70,7 +78,7 @@ std::optional<float> readNumber(const JsonValue& object, const char* key, const 
     const JsonValue* value = member(object, key);
     if (!value) return std::nullopt;
     if (auto number = asNumber(*value)) return number;
-    wrongShape(report, place, key, "a number");
+    wrongShape(report, place, key, kNumberShape);
     return std::nullopt;
 }
 
@@ -110,7 +118,8 @@ std::optional<Vec2> readVec2(const JsonValue& object, const char* key, const Con
     const JsonValue* value = member(object, key);
     if (!value) return std::nullopt;
     if (auto v = asVec2(*value, scalarAllowed)) return v;
-    wrongShape(report, place, key, scalarAllowed ? "a number or [x, y]" : "[x, y]");
+    wrongShape(report, place, key, scalarAllowed ? "a number or [x, y] (numbers from -1000000 to 1000000)"
+                                                 : "[x, y] (numbers from -1000000 to 1000000)");
     return std::nullopt;
 }
 
@@ -119,7 +128,7 @@ std::optional<Size> readSize(const JsonValue& object, const char* key, const Con
     const JsonValue* value = member(object, key);
     if (!value) return std::nullopt;
     if (auto v = asVec2(*value, false); v && v->x >= 0.f && v->y >= 0.f) return Size(v->x, v->y);
-    wrongShape(report, place, key, "[width, height], not negative");
+    wrongShape(report, place, key, "[width, height], not negative, at most 1000000");
     return std::nullopt;
 }
 
@@ -136,8 +145,9 @@ std::optional<Rect> asRect(const JsonValue& value) {
     if (!value.IsArray() || value.Size() != 4) return std::nullopt;
     float v[4];
     for (rapidjson::SizeType i = 0; i < 4; ++i) {
-        if (!value[i].IsNumber()) return std::nullopt;
-        v[i] = static_cast<float>(value[i].GetDouble());
+        const auto number = asNumber(value[i]);
+        if (!number) return std::nullopt;
+        v[i] = *number;
     }
     if (v[2] < 0.f || v[3] < 0.f) return std::nullopt;
     return Rect(v[0], v[1], v[2], v[3]);
@@ -148,7 +158,7 @@ std::optional<Rect> readRect(const JsonValue& object, const char* key, const Con
     const JsonValue* value = member(object, key);
     if (!value) return std::nullopt;
     if (auto rect = asRect(*value)) return rect;
-    wrongShape(report, place, key, "[x, y, width, height]");
+    wrongShape(report, place, key, "[x, y, width, height] (numbers from -1000000 to 1000000)");
     return std::nullopt;
 }
 

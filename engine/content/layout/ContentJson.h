@@ -24,6 +24,11 @@ private:
     std::string file_;
 };
 
+/// The largest magnitude a content number may have: far beyond any position, size, scale,
+/// angle, frame or time our content uses, and well inside what a float and an int hold.
+/// Numbers beyond it are values of the wrong shape.
+constexpr double kNumberLimit = 1e6;
+
 /// `object[key]` read as the named shape. Nothing when the key is absent; nothing and a warning
 /// when it is present with another shape.
 std::optional<float> readNumber(const JsonValue& object, const char* key, const ContentReport& report,

@@ -205,6 +205,27 @@ TEST_F(LayoutLoaderTest, ValuesOfTheWrongShapeAreLoggedAndIgnored) {
     EXPECT_TRUE(log.contains("ui/WrongShapes.csb: timeline.tracks[0]: unknown property 'wobble'"));
 }
 
+TEST_F(LayoutLoaderTest, NumbersBeyondAMillionAreLoggedAndIgnored) {
+    // Cast to float or int they would be undefined; every one is named and left out.
+    LogCapture log;
+    Node* tree = LayoutLoader::createNode("ui/HugeNumbers.csb");
+    ASSERT_NE(tree, nullptr);
+    Node* far = tree->getChildByName("far");
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(far->getScaleX(), 1.f);
+    EXPECT_EQ(far->getRotation(), 0.f);
+    for (const char* part : {"node root/far: 'position' must be [x, y] (numbers from -1000000 to 1000000)",
+                             "node root/far: 'scale' must be", "node root/far: 'rotation' must be a number from",
+                             "node root/giant: 'fontSize' must be a number from", "node root/giant: 'size' must be",
+                             "timeline: 'fps' must be a number from", "timeline.tracks[0].keys[1]: a key needs a 'frame'",
+                             "timeline.tracks[0].keys[2]: 'value' must be"})
+        EXPECT_TRUE(log.contains(std::string("ui/HugeNumbers.csb: ") + part)) << part;
+    Timeline* timeline = LayoutLoader::createTimeline("ui/HugeNumbers.csb");
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getDuration(), 0);
+}
+
 TEST_F(LayoutLoaderTest, ALayoutThatNestsItselfIsCutOff) {
     LogCapture log;
     Node* tree = LayoutLoader::createNode("ui/SelfNested.csb");
