@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "game/board/GameScene.h"
 #include "game/board/TurnBot.h"
+#include "game/level/LevelManager.h"
 #include "game/shell/AppDelegate.h"
 #include "hosts/common/CommandLine.h"
 #include "hosts/common/ScriptedHost.h"
@@ -35,7 +36,8 @@ Plays Pebbleton in a window: the mouse is the finger, Esc is the back key.
 options:
   --assets DIR        read the game's content from DIR (default: the assets beside the program)
   --seed N            seed the random generator with N (default: from the clock)
-  --level N           open level N over the level map; exit 1 when it cannot be opened
+  --level N           open level N (1 to 2000) over the level map; exit 1 when it cannot be
+                      opened
   --profile DIR       keep the profile (settings.json: coins, boosters, stars, sound switches)
                       and the analytics log (analytics.jsonl) in DIR, made when missing
   --fresh-profile     play on a new profile held in memory: nothing is read or saved, so
@@ -77,7 +79,7 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--seed") {
             options.seed = unsigned(args.integerOf(arg, 0, 4294967295L));
         } else if (arg == "--level") {
-            options.level = int(args.integerOf(arg, 1, 100000));
+            options.level = int(args.integerOf(arg, 1, LevelManager::kLastLevel));
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--screenshot") {
