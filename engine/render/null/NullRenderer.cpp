@@ -4,29 +4,29 @@
 
 namespace pe {
 
-void NullRenderer::record(Call call) {
+void NullRenderer::recordCall(Call call) {
     if (recording_) calls_.push_back(std::move(call));
 }
 
 void NullRenderer::drawTexture(const Texture& texture, const Rect& sourceRect, const Size& quadSize,
                                const AffineTransform& quadToWorld, Color4B tint) {
     ++textureDraws_;
-    record(Call{Call::Kind::Texture, &texture, sourceRect, quadSize, quadToWorld, tint});
+    recordCall(Call{Call::Kind::Texture, &texture, sourceRect, quadSize, quadToWorld, tint});
 }
 
 void NullRenderer::fillRect(const Rect& rect, const AffineTransform& toWorld, Color4B color) {
     ++fills_;
-    record(Call{Call::Kind::Fill, nullptr, rect, rect.size, toWorld, color});
+    recordCall(Call{Call::Kind::Fill, nullptr, rect, rect.size, toWorld, color});
 }
 
 void NullRenderer::pushClip(const Rect& worldRect) {
     ++clipPushes_;
-    record(Call{Call::Kind::PushClip, nullptr, worldRect, worldRect.size, AffineTransform{}, Color4B{}});
+    recordCall(Call{Call::Kind::PushClip, nullptr, worldRect, worldRect.size, AffineTransform{}, Color4B{}});
 }
 
 void NullRenderer::popClip() {
     ++clipPops_;
-    record(Call{Call::Kind::PopClip, nullptr, Rect{}, Size{}, AffineTransform{}, Color4B{}});
+    recordCall(Call{Call::Kind::PopClip, nullptr, Rect{}, Size{}, AffineTransform{}, Color4B{}});
 }
 
 void NullRenderer::reset() {

@@ -42,7 +42,7 @@ public:
     void reset();
 
 private:
-    void record(Call call);
+    void recordCall(Call call);
 
     std::uint64_t textureDraws_ = 0, fills_ = 0, clipPushes_ = 0, clipPops_ = 0;
     bool recording_ = false;
