@@ -7,6 +7,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace pe {
@@ -418,10 +419,23 @@ void Node::visit(Renderer& renderer, const RenderState& parentState) {
         return;
     }
     const std::vector<Node*> sorted = sortedChildren();
+    const Rect* clip = nullptr;  // the clip pushed for the children being drawn
+    const auto useClip = [&](const Rect* wanted) {
+        if (wanted == clip) return;
+        if (clip) renderer.popClip();
+        if (wanted) renderer.pushClip(*wanted);
+        clip = wanted;
+    };
+    const auto visitChild = [&](Node* child) {
+        useClip(getChildClip(*child, state));
+        child->visit(renderer, state);
+    };
     std::size_t i = 0;
-    for (; i < sorted.size() && sorted[i]->localZOrder_ < 0; ++i) sorted[i]->visit(renderer, state);
+    for (; i < sorted.size() && sorted[i]->localZOrder_ < 0; ++i) visitChild(sorted[i]);
+    useClip(nullptr);
     draw(renderer, state);
-    for (; i < sorted.size(); ++i) sorted[i]->visit(renderer, state);
+    for (; i < sorted.size(); ++i) visitChild(sorted[i]);
+    useClip(nullptr);
 }
 
 }  // namespace pe

@@ -171,6 +171,10 @@ public:
     virtual void visit(Renderer& renderer, const RenderState& parentState);
     /// Draws only this node's own content.
     virtual void draw(Renderer& /*renderer*/, const RenderState& /*state*/) {}
+    /// The world-space rectangle `child` is drawn inside, or null for no clip of this node's
+    /// own (the default). `state` is this node's drawing state. Consecutive children that get
+    /// the same rectangle share one clip; the node's own draw is never clipped by it.
+    virtual const Rect* getChildClip(const Node& /*child*/, const RenderState& /*state*/) { return nullptr; }
     /// Children sorted by z-order, ties by order of adding.
     std::vector<Node*> sortedChildren() const;
 

@@ -283,6 +283,7 @@ void GameScene::workBotCoin_cake(GameCoin* coin, int goalIndex) {
     coin->setState(tile::state::kMoving);
     coin->stopAllActions();
     coin->setLocalZOrder(kFlightZ);
+    coin->flyingToGoal = true;
     coin->setScale(kFlightStartScale);
     coin->setOpacity(0);
     coin->setVisible(true);
@@ -339,6 +340,7 @@ void GameScene::call11431145Tar(GameCoin* coin) {
     piece->setState(tile::state::kMoving);
     piece->stopAllActions();
     piece->setLocalZOrder(kStrawberryFlightZ);
+    piece->flyingToGoal = true;
     const pe::Vec2 end = goalCounterPosition(goalNodes[static_cast<std::size_t>(goal)]);
     const pe::BezierConfig curve{start, pe::Vec2(start.x * 0.5f, start.y - 200.f), end};
     piece->runAction(pe::Sequence::create(pe::BezierTo::create(kFlightTime, curve),

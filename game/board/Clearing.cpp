@@ -373,6 +373,7 @@ void GameScene::flyTarEffCoin(GameCoin* piece, TargetNode* goalNode, int goalInd
     piece->setState(tile::state::kMoving);
     piece->stopAllActions();
     piece->setLocalZOrder(kFlightZ);
+    piece->flyingToGoal = true;
     piece->setScale(1.7f);
     piece->setOpacity(0);
     piece->setVisible(true);
@@ -395,6 +396,7 @@ void GameScene::tarcoinMoveDone(GameCoin* piece, int goalIndex) {
         piece->stopAllActions();
         piece->setVisible(false);
         piece->setState(tile::state::kResting);
+        piece->flyingToGoal = false;
     }
     if (goalIndex >= 0 && goalIndex < static_cast<int>(goalNodes.size())) {
         TargetNode* goal = goalNodes[static_cast<std::size_t>(goalIndex)];

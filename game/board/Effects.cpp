@@ -166,6 +166,7 @@ GameCoin* GameScene::getNewEffCoin() {
         piece = effCoinList[static_cast<std::size_t>(effCoinCursor)];
     }
     piece->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
+    piece->flyingToGoal = false;  // whatever it flew before, it is handed out afresh
     return piece;
 }
 

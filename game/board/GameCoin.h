@@ -53,6 +53,9 @@ public:
     int state = 0;  // 0 resting, 1 empty, 2 selected, 3 moving, 4 converging, 6 claimed by the bonus;
                     // written through setState, which keeps the board's count of states
     int index = 0;  // cell index
+    /// Drawing only: on its way to a goal counter, so drawn outside the board's clip. No rule
+    /// reads it.
+    bool flyingToGoal = false;
 
 private:
     CoinStateCount* stateCount_ = nullptr;

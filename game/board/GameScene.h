@@ -174,6 +174,11 @@ public:
     pe::Text* moveLabel = nullptr;           // "moveCnt": the moves left are its text
     std::array<pe::Text*, 3> boosterCountLabels{};  // "burstCnt" of "burstbut_1".."burstbut_3"
     pe::Layer* tileLayer = nullptr;          // map tiles and board frame; draws nothing itself
+    // Drawing: the board's frame, measured from the tile layer's pieces (re-measured when their
+    // number changes), and in world space for the clipped children of the frame being drawn.
+    pe::Rect boardClipLocal;
+    std::size_t boardClipPieces = 0;
+    pe::Rect boardClipWorld;
     pe::RefVector<TargetNode> goalNodes;     // one goal display per goal, in goal order
 
     // ============================================================================================
@@ -191,6 +196,14 @@ public:
     void addScoreLater(int points);
     void flushScoreLabel();
     void visit(pe::Renderer& renderer, const pe::RenderState& parentState) override;
+    /// Drawing: pieces, effect pieces (beams, bursts, the hammer) and score pop-ups are drawn
+    /// inside the board's frame, so that nothing of the board spills over the heads-up display
+    /// and the booster bar; pieces flying to a goal counter, the move notice and everything
+    /// else are drawn unclipped.
+    const pe::Rect* getChildClip(const pe::Node& child, const pe::RenderState& state) override;
+    /// The board's frame in this layer's space: the bounds of the map tiles and frame pieces
+    /// (empty before the board is built).
+    pe::Rect boardFrameBounds() const;
     /// Takes one move off the counter.
     void decreaseMoveCNT();
     /// Shows the level success dialog (scheduled after the level-complete animation).

@@ -9,6 +9,53 @@ namespace {
 
 using NodeTest = SceneTest;
 
+/// A renderer that writes down fills (by colour's red value) and clips in order.
+class ClipOrderRecorder : public Renderer {
+public:
+    std::vector<std::string> calls;
+    void drawTexture(const Texture&, const Rect&, const Size&, const AffineTransform&, Color4B) override {}
+    void fillRect(const Rect&, const AffineTransform&, Color4B color) override { calls.push_back(std::to_string(color.r)); }
+    void pushClip(const Rect& rect) override { calls.push_back("clip" + std::to_string(int(rect.size.width))); }
+    void popClip() override { calls.push_back("pop"); }
+};
+
+/// A white layer that clips the children named "in" to a 10-wide rectangle.
+class ClippingParent : public LayerColor {
+public:
+    const Rect* getChildClip(const Node& child, const RenderState&) override {
+        return child.getName() == "in" ? &clip_ : nullptr;
+    }
+    static ClippingParent* create() {
+        auto* node = new ClippingParent();
+        node->initWithColor(Color4B(255, 255, 255, 255));
+        node->autorelease();
+        return node;
+    }
+
+private:
+    Rect clip_{0.f, 0.f, 10.f, 10.f};
+};
+
+// Consecutive children with the same clip share one push; the parent's own drawing and the
+// children between stay unclipped; nothing is left pushed.
+TEST_F(NodeTest, ChildClipsWrapRunsOfChildrenButNotTheNodesOwnDrawing) {
+    ClippingParent* parent = ClippingParent::create();
+    const auto child = [&](int red, int z, const char* name) {
+        LayerColor* layer = LayerColor::create(Color4B(std::uint8_t(red), 0, 0, 255));
+        parent->addChild(layer, z, name);
+    };
+    child(2, -1, "in");
+    child(3, 1, "in");
+    child(4, 1, "in");
+    child(5, 2, "out");
+    child(6, 3, "in");
+    ClipOrderRecorder renderer;
+    parent->visit(renderer, RenderState{});
+    const std::vector<std::string> expected = {"clip10", "2", "pop", "255", "clip10", "3", "4", "pop", "5",
+                                               "clip10", "6", "pop"};
+    EXPECT_EQ(renderer.calls, expected);
+}
+
 TEST_F(NodeTest, ChildrenAreRetainedWhileAttached) {
     CountedNode::alive = 0;
     RefPtr<Node> parent = Node::create();
