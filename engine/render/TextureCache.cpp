@@ -1,9 +1,32 @@
 #include "engine/render/TextureCache.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
 namespace pe {
+namespace {
+
+/// The picture file at `fullPath` decoded to RGBA32, or null when it cannot be read or decoded.
+/// Touches nothing shared, so it may run on any thread.
+SDL_Surface* decodeFile(const std::string& fullPath) {
+    const std::optional<std::string> bytes = readWholeFile(fullPath);
+    if (!bytes || bytes->empty()) return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    return rgba;
+}
+
+}  // namespace
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache instance;
@@ -29,6 +52,37 @@ Texture* TextureCache::addImage(const std::string& path) {
     }
     textures_[path] = texture;
     return texture;
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& paths, unsigned threads) {
+    std::vector<std::string> wanted, fullPaths;
+    for (const std::string& path : paths) {
+        if (path.empty() || textures_.contains(path) || failed_.contains(path)) continue;
+        if (std::find(wanted.begin(), wanted.end(), path) != wanted.end()) continue;
+        wanted.push_back(path);
+        fullPaths.push_back(FileUtils::getInstance().fullPathFor(path));
+    }
+    if (wanted.empty()) return;
+    std::vector<SDL_Surface*> decoded(wanted.size(), nullptr);
+    // The first on this thread: the picture library sets itself up on its first use.
+    decoded[0] = decodeFile(fullPaths[0]);
+    std::atomic<std::size_t> next{1};
+    const auto work = [&] {
+        for (std::size_t k = next++; k < wanted.size(); k = next++) decoded[k] = decodeFile(fullPaths[k]);
+    };
+    std::vector<std::thread> workers;
+    const std::size_t helpers = std::min<std::size_t>(std::max(1u, threads) - 1, wanted.size() - 1);
+    for (std::size_t k = 0; k < helpers; ++k) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        Texture* texture = decoded[k] ? Texture::createWithSurface(decoded[k], wanted[k]) : nullptr;
+        if (texture) {
+            textures_[wanted[k]] = texture;
+        } else {
+            addImage(wanted[k]);  // fails again, and says why, as it would have
+        }
+    }
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& path) const {

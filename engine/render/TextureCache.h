@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/Texture.h"
@@ -17,6 +18,10 @@ public:
     /// The picture at asset path `path` (resolved by FileUtils), loaded on first use; null
     /// when it cannot be read or decoded.
     Texture* addImage(const std::string& path);
+    /// Loads every picture of `paths` that is not in the cache yet, as addImage would one after
+    /// another (the same textures, keys and log lines, in the order of `paths`), decoding up to
+    /// `threads` of them at a time on worker threads. Returns when all are in.
+    void preloadImages(const std::vector<std::string>& paths, unsigned threads);
     /// A texture already in the cache, or null (no loading, no log).
     Texture* getTextureForKey(const std::string& path) const;
     /// Adds a texture made elsewhere (label text, generated pictures) under `key`, replacing

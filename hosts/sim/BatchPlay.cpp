@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "engine/base/FileUtils.h"
 #include "engine/render/TextureCache.h"
@@ -91,24 +92,19 @@ void playAndReport(const BatchOptions& options, int index, int results) {
     ::_exit(0);
 }
 
-/// Folders of the pictures a run may show that one warm-up run need not meet: every piece
-/// (special pieces of each colour included) and every effect.
-constexpr const char* kPictureFolders[] = {"candy", "anieff"};
-
-/// Decodes every picture of those folders into the picture cache.
+/// Decodes every picture of the content folder into the picture cache, on several threads:
+/// whatever a run shows (the map, the board, every piece and effect, every dialog) is then
+/// decoded once, in the parent, before any worker starts.
 void preloadPictures() {
     namespace fs = std::filesystem;
     const fs::path root = pe::FileUtils::getInstance().getAssetRoot();
-    for (const char* folder : kPictureFolders) {
-        std::error_code problem;
-        std::vector<std::string> pictures;
-        for (fs::recursive_directory_iterator it(root / folder, problem), end; !problem && it != end;
-             it.increment(problem)) {
-            if (it->path().extension() == ".png") pictures.push_back(it->path().lexically_relative(root).generic_string());
-        }
-        std::sort(pictures.begin(), pictures.end());  // the same order, and the same log, every time
-        for (const std::string& picture : pictures) pe::TextureCache::getInstance().addImage(picture);
+    std::vector<std::string> pictures;
+    std::error_code problem;
+    for (fs::recursive_directory_iterator it(root, problem), end; !problem && it != end; it.increment(problem)) {
+        if (it->path().extension() == ".png") pictures.push_back(it->path().lexically_relative(root).generic_string());
     }
+    std::sort(pictures.begin(), pictures.end());  // the same order, and the same log, every time
+    pe::TextureCache::getInstance().preloadImages(pictures, std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
 }
 
 /// Reads the level's object once, so that no run reads and parses the level file again, and
@@ -130,9 +126,9 @@ void warmUp(BatchOptions& options) {
     levels->setLevelFileOverride("");
     if (!options.warmCaches) return;
 
-    // The first run played here decodes what a run shows: the board, its effects and special
-    // pieces, and the dialog it ends on; the other end dialogs and the shuffle notice are made
-    // (not shown) as it ends.
+    // The first run played here fills the other caches (layouts, animations, label text) with
+    // what a run shows, and the end dialogs and the shuffle notice are made (not shown) as it
+    // ends.
     preloadPictures();
     BotRunOptions warm = run;
     warm.atEnd = [level = run.level](SimSession&) {

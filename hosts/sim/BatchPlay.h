@@ -9,8 +9,9 @@
 // had played other runs is played again in a fresh process, and if it fails there too it is
 // reported as failed (naming the signal) or timed out, with its seed.
 //
-// Before the first worker starts, the parent reads the level's object from its file once and
-// plays the first run once itself (making the end dialogs it did not reach), so that the
+// Before the first worker starts, the parent reads the level's object from its file once,
+// decodes every picture of the content folder and plays the first run once itself (making the
+// end dialogs it did not reach), so that the
 // content caches (decoded pictures, parsed layouts and animations, rendered label text) are
 // filled once and every worker starts from the same warm copy. Caches hold content only.
 #include <functional>

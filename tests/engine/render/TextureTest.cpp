@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -77,6 +79,31 @@ INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest,
                          ::testing::Values(BadPicture{"render/no_such_picture.png", "not found"},
                                            BadPicture{"render/not_a_picture.png", "cannot decode"},
                                            BadPicture{"", "not found"}));
+
+TEST_F(TextureTest, PreloadingOnThreadsLoadsWhatAddImageLoadsAndLogsTheSame) {
+    const std::vector<std::string> paths = {"render/sheet.png", "render/no_such_picture.png", "render/sheet.png",
+                                            "render/not_a_picture.png", "render/sheet_default_picture.png"};
+    LogCapture log;
+    TextureCache::getInstance().preloadImages(paths, 4);
+    const std::vector<std::string> preloadLog = log.lines();
+    const RefPtr<Texture> sheet = TextureCache::getInstance().getTextureForKey("render/sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->getPixel(40, 20), kGreen);
+    ASSERT_NE(TextureCache::getInstance().getTextureForKey("render/sheet_default_picture.png"), nullptr);
+    EXPECT_EQ(TextureCache::getInstance().size(), 2u);
+    EXPECT_EQ(TextureCache::getInstance().addImage("render/not_a_picture.png"), nullptr) << "remembered as failed";
+    EXPECT_EQ(log.lines().size(), preloadLog.size()) << "and not logged again";
+
+    // One by one from an empty cache: the same pictures, the same lines.
+    TextureCache::getInstance().removeAllTextures();
+    LogCapture oneByOne;
+    for (const std::string& path : paths) TextureCache::getInstance().addImage(path);
+    EXPECT_EQ(oneByOne.lines(), preloadLog);
+    const Texture* again = TextureCache::getInstance().getTextureForKey("render/sheet.png");
+    ASSERT_NE(again, nullptr);
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{40, 5}, std::pair{63, 31}})
+        EXPECT_EQ(again->getPixel(x, y), sheet->getPixel(x, y));
+}
 
 TEST_F(TextureTest, CacheHoldsTexturesMadeElsewhereUnderAKey) {
     Texture* solid = Texture::createSolid(4, 4, kGreen);
