@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,7 +38,8 @@ moves is then about the share of runs whose goals were met on move M' or earlier
 the same up to there but for the moves-left display).
 
 options:
-  --level N            the level to play (required)
+  --level N            the level to play (required); a range A-B or a list like 1,5,41-60
+                       plays each level in turn, printing what one command per level would
   --runs K             how many runs (default 10)
   --jobs J             runs played at the same time (default: the number of processors)
   --seed S             seed of the first run (default 1); the last run's seed S + K - 1 must
@@ -134,6 +136,29 @@ void drawProgress(int done, int total) {
     std::fflush(stderr);
 }
 
+/// "12", "41-60" or a list of them, "1,5,41-60": the levels in the order given.
+std::vector<int> levelsOf(const std::string& text) {
+    const auto bad = [&] {
+        return UsageError("--level: '" + text + "' is not a level from 1 to " + std::to_string(LevelManager::kLastLevel) +
+                          ", a range A-B of them or a list of those separated by commas");
+    };
+    std::vector<int> levels;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t dash = part.find('-');
+        const std::optional<long> first = parseInteger(part.substr(0, dash), 1, LevelManager::kLastLevel);
+        const std::optional<long> last =
+            dash == std::string::npos ? first : parseInteger(part.substr(dash + 1), 1, LevelManager::kLastLevel);
+        if (!first || !last || *last < *first) throw bad();
+        for (long level = *first; level <= *last; ++level) levels.push_back(int(level));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return levels;
+}
+
 }  // namespace
 
 int runPlay(ArgCursor& args) {
@@ -141,13 +166,14 @@ int runPlay(ArgCursor& args) {
     options.runs = 10;
     options.jobs = std::max(1u, std::thread::hardware_concurrency());
     bool json = false, levelGiven = false;
+    std::vector<int> levels;
     while (!args.empty()) {
         const std::string arg = args.take();
         if (arg == "-h" || arg == "--help") {
             std::fputs(kHelp, stdout);
             return 0;
         } else if (arg == "--level") {
-            options.run.level = int(args.integerOf(arg, 1, LevelManager::kLastLevel));
+            levels = levelsOf(args.valueOf(arg));
             levelGiven = true;
         } else if (arg == "--runs") {
             options.runs = int(args.integerOf(arg, 1, 1'000'000));
@@ -204,37 +230,42 @@ int runPlay(ArgCursor& args) {
     }
     options.jobs = std::min(options.jobs, options.runs);
 
-    Tally tally;
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     const auto started = std::chrono::steady_clock::now();
-    std::string error;
-    const bool ok = runBatch(
-        options,
-        [&](int, const BotRunResult& result) {
-            tally.add(result);
-            if (json) {
-                std::printf("%s\n", result.toJsonLine().c_str());
-                std::fflush(stdout);
-            }
-        },
-        error, terminal ? std::function<void(int, int)>(drawProgress) : std::function<void(int, int)>());
-    if (!ok) {
-        std::fprintf(stderr, "pebbleton-sim play: %s\n", error.c_str());
-        return 1;
+    Tally all;  // every level's runs, for the closing lines on stderr
+    for (const int level : levels) {
+        options.run.level = level;
+        Tally tally;
+        std::string error;
+        const bool ok = runBatch(
+            options,
+            [&](int, const BotRunResult& result) {
+                tally.add(result);
+                all.add(result);
+                if (json) {
+                    std::printf("%s\n", result.toJsonLine().c_str());
+                    std::fflush(stdout);
+                }
+            },
+            error, terminal ? std::function<void(int, int)>(drawProgress) : std::function<void(int, int)>());
+        if (!ok) {
+            std::fprintf(stderr, "pebbleton-sim play: %s\n", error.c_str());
+            return 1;
+        }
+        if (json) {
+            printJsonSummary(tally, level, options.run.seed, options.run.moves);
+        } else {
+            printSummary(tally, level, options.run.seed);
+        }
+        std::fflush(stdout);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (json) {
-        printJsonSummary(tally, options.run.level, options.run.seed, options.run.moves);
-    } else {
-        printSummary(tally, options.run.level, options.run.seed);
-    }
-    std::fflush(stdout);
     // Real time varies from run to run, so it goes to stderr and the output stays the same.
     std::fprintf(stderr, "pebbleton-sim play: %d run%s in %.1f s on %d process%s (%.2f runs a second, %.0f x real time)\n",
-                 tally.runs, tally.runs == 1 ? "" : "s", seconds, options.jobs, options.jobs == 1 ? "" : "es",
-                 seconds > 0 ? tally.runs / seconds : 0.0, seconds > 0 ? tally.frames / 60.0 / seconds : 0.0);
-    for (const BotRunResult& r : tally.troubled) std::fprintf(stderr, "pebbleton-sim play: %s\n", describeTrouble(r).c_str());
-    return tally.stuck + tally.broken + tally.failed + tally.timedOut > 0 ? 1 : 0;
+                 all.runs, all.runs == 1 ? "" : "s", seconds, options.jobs, options.jobs == 1 ? "" : "es",
+                 seconds > 0 ? all.runs / seconds : 0.0, seconds > 0 ? all.frames / 60.0 / seconds : 0.0);
+    for (const BotRunResult& r : all.troubled) std::fprintf(stderr, "pebbleton-sim play: %s\n", describeTrouble(r).c_str());
+    return all.stuck + all.broken + all.failed + all.timedOut > 0 ? 1 : 0;
 }
 
 }  // namespace pebbleton::sim

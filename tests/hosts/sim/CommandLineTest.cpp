@@ -33,6 +33,18 @@ TEST(SimCommandLineTest, PlayGivesTheSameBytesForTheSameSeedWhateverTheJobs) {
     EXPECT_TRUE(has(first.err, "3 runs in")) << first.err;
 }
 
+TEST(SimCommandLineTest, PlayingSeveralLevelsPrintsWhatOneCommandPerLevelPrints) {
+    const std::vector<std::string> common = {"--runs", "2", "--seed", "9", "--json", "--jobs", "2"};
+    const auto play = [&](const std::string& levels) {
+        std::vector<std::string> args = {"play", "--level", levels};
+        args.insert(args.end(), common.begin(), common.end());
+        const simtest::ProgramRun run = runSim(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    };
+    EXPECT_EQ(play("3,12-13"), play("3") + play("12") + play("13"));
+}
+
 TEST(SimCommandLineTest, PlaySummaryNamesTheWinRateAndItsInterval) {
     const simtest::ProgramRun run = runSim({"play", "--level", "1", "--runs", "2"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -116,6 +128,8 @@ TEST(SimCommandLineTest, BadInputGetsAMessageAndAnExitStatus) {
         {{"scenario", broken, "--fast"}, 2, "unknown option '--fast'"},
         {{"play"}, 2, "--level N is required"},
         {{"play", "--level", "0"}, 2, "--level"},
+        {{"play", "--level", "5-3"}, 2, "--level: '5-3' is not a level from 1 to 2000, a range A-B"},
+        {{"play", "--level", "4,"}, 2, "--level: '4,' is not a level"},
         {{"play", "--level", "1", "--record-failures"}, 2, "--record-failures needs --record DIR"},
         {{"play", "--level", "1", "--seed", "4294967295", "--runs", "2"}, 2,
          "the last run's seed would be 4294967296, past the largest seed 4294967295"},
