@@ -1,5 +1,5 @@
 # Shared by scripts/build, run and test: reads an optional preset name from the front of the
-# arguments. Sets `root`, `preset` (dev, release or asan; default dev), `build_dir` and `rest`
+# arguments. Sets `root`, `preset` (dev, release, asan or tsan; default dev), `build_dir` and `rest`
 # (the remaining arguments). The build and ctest run `parallel_jobs` jobs at a time:
 # $CMAKE_BUILD_PARALLEL_LEVEL when it is set (a positive whole number), else the number of
 # processors.
@@ -18,7 +18,7 @@ parallel_jobs() {
 parse_preset() {
   preset=dev
   case "${1:-}" in
-    dev|release|asan) preset="$1"; shift ;;
+    dev|release|asan|tsan) preset="$1"; shift ;;
   esac
   rest=("$@")
   build_dir="${PEBBLETON_BUILD_DIR:-$root/build/$preset}"

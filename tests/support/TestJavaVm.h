@@ -8,6 +8,14 @@
 
 namespace testjvm {
 
+/// A JVM does not run under ThreadSanitizer (its own threads, signals and uninstrumented locks):
+/// such a build skips the JVM tests, which the other builds run.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kAvailable = false;
+#else
+inline constexpr bool kAvailable = true;
+#endif
+
 /// Starts the VM with `properties` ("-Dname=value" options); false when it did not start.
 /// `vm` and `env` receive the VM and the calling thread's environment.
 inline bool start(std::vector<std::string> properties, JavaVM** vm, JNIEnv** env) {

@@ -57,6 +57,7 @@ public:
     static inline std::string failure;
 
     void SetUp() override {
+        if (!testjvm::kAvailable) return;
         JavaVM* vm = nullptr;
         JNIEnv* jni = nullptr;
         if (!testjvm::start({std::string("-Djava.class.path=") + PEBBLETON_TEST_JAVA_CLASSES,
@@ -83,6 +84,7 @@ const testing::Environment* const kJavaVm = testing::AddGlobalTestEnvironment(ne
 class JvmHostRuntimeTest : public testing::Test {
 protected:
     void SetUp() override {
+        if (!testjvm::kAvailable) GTEST_SKIP() << "no JVM under ThreadSanitizer";
         ASSERT_EQ(JavaVmEnvironment::failure, "");
         runtime.callVoid(kProbe, "setAnswer", "(Ljava/lang/String;)V", {kAnswer});
     }
