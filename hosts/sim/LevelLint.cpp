@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Json.h"
 #include "game/board/TileCodes.h"
@@ -203,13 +205,10 @@ private:
     /// none and reshuffle for ever. Nothing on the board changes without a move, so what the
     /// start board lacks it lacks for good.
     void checkMovesCanExist() {
-        bool lineOfThree = false;
-        for (int row = 0; row < level_.height && !lineOfThree; ++row)
-            for (int column = 0; column < level_.width && !lineOfThree; ++column)
-                lineOfThree = holdsPieces(row, column) &&
-                              (runThrough(row, column, 0, 1) >= 3 || runThrough(row, column, 1, 0) >= 3);
-        if (!lineOfThree) {
-            problems_.push_back("no row or column has three cells in a line for pieces, so no move can ever be made");
+        if (!hasRoomForASwappedRun()) {
+            problems_.push_back(
+                "no three cells in a line for pieces have another beside them to swap in from, so no move can ever "
+                "be made");
             return;
         }
         for (int row = 0; row < level_.height; ++row)
@@ -218,6 +217,25 @@ private:
         problems_.push_back(
             "no two neighbouring cells hold pieces that can be swapped (every piece is fixed, a cat or cream, or "
             "under glass or grease), so no move can ever be made");
+    }
+
+    /// A swap makes a run only by bringing a piece in from outside it: three cells in a line and
+    /// a fourth beside one of them. (Squares need such a line too: a 2 x 2 block with a cell
+    /// beside it holds one.)
+    bool hasRoomForASwappedRun() const {
+        for (int row = 0; row < level_.height; ++row)
+            for (int column = 0; column < level_.width; ++column)
+                for (const auto& [dRow, dColumn] : {std::pair{0, 1}, std::pair{1, 0}}) {
+                    std::vector<std::pair<int, int>> line;
+                    for (int k = 0; k < 3; ++k) line.emplace_back(row + k * dRow, column + k * dColumn);
+                    if (!std::all_of(line.begin(), line.end(), [&](auto cell) { return holdsPieces(cell.first, cell.second); }))
+                        continue;
+                    for (const auto& [r, c] : line)
+                        for (const auto& [nr, nc] : {std::pair{r - 1, c}, std::pair{r + 1, c}, std::pair{r, c - 1}, std::pair{r, c + 1}})
+                            if (holdsPieces(nr, nc) && std::find(line.begin(), line.end(), std::pair{nr, nc}) == line.end())
+                                return true;
+                }
+        return false;
     }
 
     /// Whether the start board's piece on (row, column) can be swapped.

@@ -159,7 +159,8 @@ const LintCase kLintCases[] = {
          for (int cell = 0; cell < 25; cell += 2) l.layers(cell, 1608);
      },
      "no two neighbouring cells hold pieces that can be swapped"},
-    {"NoRoomForARun", [](LevelBuilder& l) { l = LevelBuilder(2, 2); }, "three cells in a line"},
+    {"NoRoomForARun", [](LevelBuilder& l) { l = LevelBuilder(2, 2); }, "no move can ever be made"},
+    {"ThreeInALineWithNothingBeside", [](LevelBuilder& l) { l = LevelBuilder(1, 3); }, "another beside them"},
     {"OneWideColumnCanPlay", [](LevelBuilder& l) { l = LevelBuilder(1, 5); }, ""},
     {"PlainRefillInAColumnOfThree", [](LevelBuilder& l) { l.topHole[1] = 1102; }, "refills column 1 with one colour"},
     {"PlainRefillOverHolesStillStacks", [](LevelBuilder& l) {
