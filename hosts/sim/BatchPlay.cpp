@@ -107,8 +107,8 @@ void preloadPictures() {
     pe::TextureCache::getInstance().preloadImages(pictures, std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
 }
 
-/// Reads the level's object once, so that no run reads and parses the level file again, and
-/// plays the level once in this process: the content caches stay filled.
+/// Reads the level's object once, so that no run reads and parses the level file again, decodes
+/// the pictures and plays the level once in this process: the content caches stay filled.
 void warmUp(BatchOptions& options) {
     BotRunOptions& run = options.run;
     LevelManager* levels = LevelManager::getInstance();
@@ -126,10 +126,10 @@ void warmUp(BatchOptions& options) {
     levels->setLevelFileOverride("");
     if (!options.warmCaches) return;
 
+    preloadPictures();
     // The first run played here fills the other caches (layouts, animations, label text) with
     // what a run shows, and the end dialogs and the shuffle notice are made (not shown) as it
     // ends.
-    preloadPictures();
     BotRunOptions warm = run;
     warm.atEnd = [level = run.level](SimSession&) {
         OutOfMovesDialog::create();
