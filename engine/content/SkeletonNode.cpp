@@ -211,7 +211,7 @@ bool SkeletonNode::advanceTrack(int index, float delta) {
 
 void SkeletonNode::startNext(Track& track, float overshoot) {
     const Queued next = track.queue.front();
-    track.queue.pop_front();
+    track.queue.erase(track.queue.begin());
     track.animation = next.animation;
     track.loop = next.loop;
     track.complete = false;

@@ -9,7 +9,6 @@
 // where its time reaches its duration: a looping animation starts over (keeping the overshoot)
 // and a single one stays on its last pose, complete. The complete listener is told at the end
 // of every pass. Bone and slot colours are posed lazily, when drawn or asked for.
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -97,7 +96,7 @@ private:
         float time = 0.f;  // negative while a queued animation waits for its delay
         bool loop = false;
         bool complete = false;
-        std::deque<Queued> queue;
+        std::vector<Queued> queue;  // short: a vector (a deque allocates even when empty)
     };
     struct BoneState {
         SkeletonBonePose local;

@@ -76,7 +76,10 @@ void ActionInstant::step(float /*dt*/) {
 Sequence* Sequence::create(std::vector<FiniteTimeAction*> actions) {
     auto* sequence = new Sequence();
     float end = 0.f;
-    for (FiniteTimeAction* action : withoutNulls(std::move(actions), "Sequence")) {
+    actions = withoutNulls(std::move(actions), "Sequence");
+    sequence->actions_.reserve(actions.size());
+    sequence->ends_.reserve(actions.size());
+    for (FiniteTimeAction* action : actions) {
         sequence->actions_.emplace_back(action);
         end += action->getDuration();
         sequence->ends_.push_back(end);
@@ -136,7 +139,9 @@ Sequence* Sequence::clone() const {
 Spawn* Spawn::create(std::vector<FiniteTimeAction*> actions) {
     auto* spawn = new Spawn();
     float longest = 0.f;
-    for (FiniteTimeAction* action : withoutNulls(std::move(actions), "Spawn")) {
+    actions = withoutNulls(std::move(actions), "Spawn");
+    spawn->actions_.reserve(actions.size());
+    for (FiniteTimeAction* action : actions) {
         spawn->actions_.emplace_back(action);
         longest = std::max(longest, action->getDuration());
     }

@@ -24,9 +24,10 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
+    bool any = false;
     for (Timer& timer : timers_)
-        if (!timer.removed && timer.target == target && timer.key == key) timer.removed = true;
-    purgeRemoved();
+        if (!timer.removed && timer.target == target && timer.key == key) timer.removed = any = true;
+    if (any) purgeRemoved();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -36,12 +37,13 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
+    bool any = false;
     for (Timer& timer : timers_)
-        if (timer.target == target) timer.removed = true;
+        if (timer.target == target && !timer.removed) timer.removed = any = true;
     for (Update& update : updates_)
-        if (update.target == target) update.removed = true;
-    pausedTargets_.erase(target);
-    purgeRemoved();
+        if (update.target == target && !update.removed) update.removed = any = true;
+    if (!pausedTargets_.empty()) pausedTargets_.erase(target);
+    if (any) purgeRemoved();
 }
 
 void Scheduler::scheduleUpdate(void* target, std::function<void(float)> update, bool paused) {
@@ -55,9 +57,10 @@ void Scheduler::scheduleUpdate(void* target, std::function<void(float)> update, 
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
+    bool any = false;
     for (Update& update : updates_)
-        if (update.target == target) update.removed = true;
-    purgeRemoved();
+        if (update.target == target && !update.removed) update.removed = any = true;
+    if (any) purgeRemoved();
 }
 
 void Scheduler::pauseTarget(void* target) { pausedTargets_.insert(target); }

@@ -1,5 +1,4 @@
 // Board model: geometry, cell positions, creating and re-dressing board sprites.
-#include <cstdio>
 
 #include "engine/base/Random.h"
 #include "engine/render/TextureCache.h"
@@ -66,8 +65,10 @@ pe::Vec2 GameScene::getCoinPos(int i) const {
 }
 
 std::string GameScene::coinPicture(int code) {
-    char path[32];
-    std::snprintf(path, sizeof path, "candy/%i.png", code);
+    // Short enough to stay in the string itself: no allocation (pieces are re-dressed often).
+    std::string path = "candy/";
+    path += std::to_string(code);
+    path += ".png";
     return path;
 }
 
