@@ -19,6 +19,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     if (!(delay >= 0.f)) delay = 0.f;
     unschedule(key, target);
     timers_.push_back(Timer{target, key, std::make_shared<Callback>(std::move(callback)), interval, repeat, delay});
+    scheduledTargets_.insert(target);
     if (paused) pausedTargets_.insert(target);
     else pausedTargets_.erase(target);
 }
@@ -37,30 +38,33 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
+    if (!pausedTargets_.empty()) pausedTargets_.erase(target);
+    unscheduleUpdate(target);
+    // Every node's cleanup asks; most never scheduled a timer, and the list is long.
+    if (scheduledTargets_.erase(target) == 0) return;
     bool any = false;
     for (Timer& timer : timers_)
         if (timer.target == target && !timer.removed) timer.removed = any = true;
-    for (Update& update : updates_)
-        if (update.target == target && !update.removed) update.removed = any = true;
-    if (!pausedTargets_.empty()) pausedTargets_.erase(target);
     if (any) purgeRemoved();
 }
 
 void Scheduler::scheduleUpdate(void* target, std::function<void(float)> update, bool paused) {
     if (!update) return;
-    const bool exists = std::any_of(updates_.begin(), updates_.end(),
-                                    [&](const Update& u) { return !u.removed && u.target == target; });
-    if (!exists)
-        updates_.push_back(Update{target, std::make_shared<std::function<void(float)>>(std::move(update))});
+    if (!liveUpdates_.contains(target)) {
+        auto entry = std::make_unique<Update>(Update{target, std::move(update)});
+        liveUpdates_.emplace(target, entry.get());
+        updates_.push_back(std::move(entry));
+    }
     if (paused) pausedTargets_.insert(target);
     else pausedTargets_.erase(target);
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
-    bool any = false;
-    for (Update& update : updates_)
-        if (update.target == target && !update.removed) update.removed = any = true;
-    if (any) purgeRemoved();
+    // Dropped from the list at the end of the next pass.
+    if (const auto it = liveUpdates_.find(target); it != liveUpdates_.end()) {
+        it->second->removed = true;
+        liveUpdates_.erase(it);
+    }
 }
 
 void Scheduler::pauseTarget(void* target) { pausedTargets_.insert(target); }
@@ -88,14 +92,18 @@ void Scheduler::runUpdates(float dt) {
     ++iterating_;
     const std::size_t count = updates_.size();  // updates registered now start next frame
     for (std::size_t i = 0; i < count; ++i) {
-        if (updates_[i].removed || isPaused(updates_[i].target)) continue;
-        // Removal waits for the end of the pass, so the function outlives its own call even if
-        // the update unschedules itself or registers others (which may move updates_).
-        std::function<void(float)>* const function = updates_[i].function.get();
-        runGuarded("per-frame update", [&] { (*function)(dt); });
+        Update* const update = updates_[i].get();
+        if (update->removed || isPaused(update->target)) continue;
+        // Removal waits for the end of the pass, so the entry outlives its own call even if the
+        // update unschedules itself or registers others (which may move updates_).
+        runGuarded("per-frame update", [&] { update->function(dt); });
     }
     --iterating_;
     purgeRemoved();
+    // Removed updates are dropped here, once a frame, rather than by every removal: nodes that
+    // leave the scene by the dozen would each move the whole list. Their functions (a node's
+    // update call) hold nothing.
+    if (iterating_ == 0) std::erase_if(updates_, [](const std::unique_ptr<Update>& update) { return update->removed; });
 }
 
 void Scheduler::runTimers(float dt) {
@@ -124,18 +132,20 @@ void Scheduler::runTimers(float dt) {
 void Scheduler::purgeRemoved() {
     if (iterating_ > 0) return;
     std::erase_if(timers_, [](const Timer& timer) { return timer.removed; });
-    std::erase_if(updates_, [](const Update& update) { return update.removed; });
 }
 
 void Scheduler::removeAll() {
     for (Timer& timer : timers_) timer.removed = true;
-    for (Update& update : updates_) update.removed = true;
+    for (const std::unique_ptr<Update>& update : updates_) update->removed = true;
+    liveUpdates_.clear();
     pausedTargets_.clear();
+    scheduledTargets_.clear();
     {
         std::lock_guard lock(queueMutex_);
         queued_.clear();
     }
     purgeRemoved();
+    if (iterating_ == 0) updates_.clear();
 }
 
 }  // namespace pe

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -63,15 +64,19 @@ private:
     };
     struct Update {
         void* target;
-        std::shared_ptr<std::function<void(float)>> function;
+        std::function<void(float)> function;
         bool removed = false;
     };
     bool isPaused(const void* target) const { return !pausedTargets_.empty() && pausedTargets_.count(target) != 0; }
-    void purgeRemoved();
+    void purgeRemoved();  // the removed timers (removed updates go at the end of runUpdates)
 
     std::vector<Timer> timers_;
-    std::vector<Update> updates_;
+    std::vector<std::unique_ptr<Update>> updates_;             // in order of registration
+    std::unordered_map<const void*, Update*> liveUpdates_;     // each target's update not removed
     std::unordered_set<const void*> pausedTargets_;
+    // Targets that may have timers: every one that does is here (one that no longer does may
+    // still be, until unscheduleAllForTarget).
+    std::unordered_set<const void*> scheduledTargets_;
     int iterating_ = 0;  // >0 while timers or updates run: removals are deferred
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;
