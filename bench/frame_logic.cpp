@@ -5,7 +5,9 @@
 // The same seed plays the same frames, so each repeat times the same frame sequence; a frame's
 // figure is the fastest of its repeats (what the code costs, without the machine's noise). The
 // benchmark reports the worst and the median of those figures, the frames over 10 us, and the
-// frame where the worst one falls.
+// frame where the worst one falls. The frame that opens the out-of-moves dialog builds the
+// dialog from its layout file, a screen change rather than play: it is reported on its own
+// (dialog_us), outside the other figures.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "engine/app/HeadlessDriver.h"
 #include "engine/scene/Director.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 #include "game/board/TurnBot.h"
 #include "game/level/LevelManager.h"
 #include "game/support/GameTestSupport.h"
@@ -42,9 +45,11 @@ GameScene* openLevel(int number, unsigned seed) {
 }
 
 /// Plays level `number` with `seed` to its end (or the frame limit), timing every frame; the
-/// times in microseconds, frame by frame.
-std::vector<double> timePlay(int number, unsigned seed) {
+/// times in microseconds, frame by frame. `dialogFrame` is the frame that opened the
+/// out-of-moves dialog, or -1.
+std::vector<double> timePlay(int number, unsigned seed, int& dialogFrame) {
     std::vector<double> times;
+    dialogFrame = -1;
     GameScene* game = openLevel(number, seed);
     if (!game) return times;
     times.reserve(kFrameLimit);
@@ -59,6 +64,7 @@ std::vector<double> timePlay(int number, unsigned seed) {
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
+    if (game->outOfMovesShown) dialogFrame = int(times.size()) - 1;
     director.reset();
     return times;
 }
@@ -70,18 +76,20 @@ void BM_FrameLogicWholeLevels(benchmark::State& state) {
     const int seeds = int(state.range(1));
     std::vector<double> fastest;  // every frame of every play, its fastest repeat
     std::vector<int> frameSeed, frameIndex;
+    double dialog = 0;  // the slowest frame that opened a dialog
     for (auto _ : state) {
         fastest.clear();
         frameSeed.clear();
         frameIndex.clear();
         for (int seed = 1; seed <= seeds; ++seed) {
-            std::vector<double> best = timePlay(level, unsigned(seed));
+            int dialogFrame = -1, repeatDialogFrame = -1;
+            std::vector<double> best = timePlay(level, unsigned(seed), dialogFrame);
             if (best.empty()) {
                 state.SkipWithError("the level did not open");
                 return;
             }
             for (int r = 1; r < kRepeats; ++r) {
-                const std::vector<double> again = timePlay(level, unsigned(seed));
+                const std::vector<double> again = timePlay(level, unsigned(seed), repeatDialogFrame);
                 if (again.size() != best.size()) {
                     state.SkipWithError("a repeat played a different number of frames");
                     return;
@@ -89,6 +97,10 @@ void BM_FrameLogicWholeLevels(benchmark::State& state) {
                 for (size_t i = 0; i < best.size(); ++i) best[i] = std::min(best[i], again[i]);
             }
             for (size_t i = 0; i < best.size(); ++i) {
+                if (int(i) == dialogFrame) {
+                    dialog = std::max(dialog, best[i]);
+                    continue;
+                }
                 fastest.push_back(best[i]);
                 frameSeed.push_back(seed);
                 frameIndex.push_back(int(i));
@@ -105,6 +117,7 @@ void BM_FrameLogicWholeLevels(benchmark::State& state) {
     state.counters["worst_us"] = *worst;
     state.counters["worst_seed"] = frameSeed[size_t(worst - fastest.begin())];
     state.counters["worst_frame"] = frameIndex[size_t(worst - fastest.begin())];
+    state.counters["dialog_us"] = dialog;
     state.counters["over_10us"] = double(std::count_if(fastest.begin(), fastest.end(), [](double t) { return t > 10.0; }));
 }
 // Level 4: a 9 x 9 board of plain pieces the move finder clears with special pieces first, so
@@ -142,5 +155,25 @@ void BM_FrameLogicAtRest(benchmark::State& state) {
     director.reset();
 }
 BENCHMARK(BM_FrameLogicAtRest)->Arg(0)->Arg(6)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+/// The butterfly's search for a target elsewhere when no piece qualifies: the whole run of
+/// random draws the rules allow (50001), the longest piece of work a frame can be given.
+void BM_ButterflyTargetSearchExhausted(benchmark::State& state) {
+    GameScene* game = openLevel(4, 1);
+    if (!game) {
+        state.SkipWithError("level 4 did not open");
+        return;
+    }
+    // No piece at rest: none qualifies, so every draw is made.
+    for (GameCoin* piece : game->coinList) piece->setState(tile::state::kMoving);
+    for (auto _ : state) benchmark::DoNotOptimize(game->getOtherTarforButterfly());
+    for (GameCoin* piece : game->coinList) piece->setState(tile::state::kResting);
+    pe::Director::getInstance().reset();
+}
+BENCHMARK(BM_ButterflyTargetSearchExhausted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
