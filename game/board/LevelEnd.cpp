@@ -165,11 +165,15 @@ void GameScene::showOutOfMovesDialog() {
     dialog->replayChosen = false;
     if (noMovePossible) {
         // More moves could not be played on this board: only replay and leave are offered.
+        constexpr const char* kLayout = "ui/FailBuy.csb";
         for (const char* name : {"failBuy_but", "video_but"})
-            if (auto* button = screens::findPart<pe::Button>(dialog, name, "ui/FailBuy.csb")) {
+            if (auto* button = screens::findPart<pe::Button>(dialog, name, kLayout)) {
                 button->setEnabled(false);
                 button->setVisible(false);
             }
+        for (const char* name : {"movesBubble", "plus5"})
+            if (pe::Node* part = screens::findPart(dialog, name, kLayout)) part->setVisible(false);
+        screens::setText(screens::findPart(dialog, "offer", kLayout), "No swap can make a run on this board.");
     }
     dialog->show(this, kDialogZ);
     dialog->closeCallback = [this, dialog, n] {

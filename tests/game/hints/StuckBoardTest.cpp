@@ -190,10 +190,10 @@ TEST_P(DeadBoardTest, TheGameLeavesTheEndlessReshuffle) {
     ASSERT_NE(runUntil([this] { return !childrenOfType<OutOfMovesDialog>().empty(); }, 60 * 5), -1);
     seconds(1.0);
     OutOfMovesDialog* dialog = childrenOfType<OutOfMovesDialog>().front();
-    for (const char* name : {"failBuy_but", "video_but"}) {
-        const auto* button = screens::findPart<pe::Button>(dialog, name, "ui/FailBuy.csb");
-        ASSERT_NE(button, nullptr) << name;
-        EXPECT_FALSE(button->isVisible()) << name;
+    for (const char* name : {"failBuy_but", "video_but", "plus5"}) {
+        const pe::Node* part = screens::findPart(dialog, name, "ui/FailBuy.csb");
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_FALSE(part->isVisible()) << name;
     }
     releaseKey(pe::KeyCode::Back);  // the dialog answers the back key
     seconds(1.0);
