@@ -31,7 +31,8 @@ GAME_PICTURES = [
     "resources/common/sound.png", "resources/common/sound1.png",
     "resources/booster/buyburstp_1.png", "resources/booster/buyburstp_2.png", "resources/booster/buyburstp_3.png",
     "resources/levelMap/cloud_comingsoon.png",
-]
+    "resources/feel/spark.png",
+] + ["resources/feel/shine_%d.png" % colour for colour in range(1, 7)]
 
 SHEET = "resouces/LevelMap.plist"
 SHEET_FRAMES_REQUIRED = ["resources/levelMap/star1.png", "resources/levelMap/star2.png",
@@ -162,6 +163,10 @@ SOUND_EFFECTS = ["sound/level_ok.mp3", "sound/level_end.mp3", "sound/bomb_bomb.m
                  "sound/match_but.mp3", "sound/match_arr.mp3", "sound/match_bomb.mp3", "sound/match_cir.mp3",
                  "sound/bonus_fly.mp3", "sound/collision.mp3", "sound/al_go.mp3", "sound/mismatch.mp3",
                  "sound/bomb_1.mp3"]
+
+# Sounds of the game's feel (SoundManager::szFeelFiles, in its order): a button click, the chime
+# of a goal piece reaching its counter, one note per cascade step.
+FEEL_SOUNDS = ["sound/click.mp3", "sound/goal_chime.mp3"] + ["sound/cascade_%d.mp3" % k for k in range(1, 7)]
 
 
 def effect_folders():

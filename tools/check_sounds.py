@@ -66,7 +66,7 @@ def main(argv):
     verbose = "-v" in argv
     problems = []
     levels = {}
-    for asset in catalogue.SOUND_EFFECTS + catalogue.MUSIC:
+    for asset in catalogue.SOUND_EFFECTS + catalogue.FEEL_SOUNDS + catalogue.MUSIC:
         path = os.path.join(ASSETS, asset)
         if not os.path.isfile(path):
             problems.append("%s: missing" % asset)
@@ -82,7 +82,7 @@ def main(argv):
         line = "%-24s %6.3f s  peak %6.1f dBFS  rms %6.1f dB" % (asset, dur, peak, rms)
         if peak > -0.1:
             problems.append("%s: clips (peak %.2f dBFS)" % (asset, peak))
-        if asset in catalogue.SOUND_EFFECTS:
+        if asset in catalogue.SOUND_EFFECTS or asset in catalogue.FEEL_SOUNDS:
             levels[asset] = rms
             if dur >= 1.0:
                 problems.append("%s: %.3f s, an effect must be under a second" % (asset, dur))
@@ -105,7 +105,7 @@ def main(argv):
             problems.append("effects differ in loudness by %.2f dB" % spread)
     for p in problems:
         print(p)
-    print("check_sounds: %d files, %d problems" % (len(catalogue.SOUND_EFFECTS) + len(catalogue.MUSIC), len(problems)))
+    print("check_sounds: %d files, %d problems" % (len(catalogue.SOUND_EFFECTS) + len(catalogue.FEEL_SOUNDS) + len(catalogue.MUSIC), len(problems)))
     return 1 if problems else 0
 
 

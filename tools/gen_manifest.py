@@ -107,6 +107,8 @@ def build():
         add(p, "sound", role="music", index=i, loops=True)
     for i, p in enumerate(catalogue.SOUND_EFFECTS):
         add(p, "sound", role="effect", index=i, loops=False)
+    for i, p in enumerate(catalogue.FEEL_SOUNDS):
+        add(p, "sound", role="feel", index=i, loops=False)
     add(catalogue.FONT, "font")
     for p, users in used_by.items():
         if not os.path.isfile(os.path.join(ASSETS, p)):

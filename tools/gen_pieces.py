@@ -1346,6 +1346,64 @@ def all_pictures():
     return out
 
 
+# ---------------------------------------------------------------------------------------------
+# Pictures of the board's feel (resources/feel/): the spark of a clearing piece (white, tinted by
+# the game in the piece's colour) and, for each plain colour, the light that now and then sweeps a
+# resting piece: eight 76 x 76 frames side by side, a diagonal band of light masked by the piece's
+# own shape so it never shows outside it.
+
+SHINE_FRAMES = 8
+
+
+def spark():
+    p = Pic(20, 20)
+    ctx = p.ctx
+    g = cairo.RadialGradient(10, 10, 0, 10, 10, 10)
+    g.add_color_stop_rgba(0, 1, 1, 1, 1)
+    g.add_color_stop_rgba(0.35, 1, 1, 1, 0.9)
+    g.add_color_stop_rgba(1, 1, 1, 1, 0)
+    ctx.arc(10, 10, 10, 0, 2 * math.pi)
+    ctx.set_source(g)
+    ctx.fill()
+    return p
+
+
+def shine_sheet(colour):
+    piece = plain(colour)
+    p = Pic(S * SHINE_FRAMES, S)
+    ctx = p.ctx
+    for k in range(SHINE_FRAMES):
+        band = Pic(S, S)
+        b = band.ctx
+        # the band leans right (across the direction (1, 0.8)); its middle runs from just off the
+        # top-left corner to just off the bottom-right one
+        n = math.hypot(1.0, 0.8)
+        nx, ny = 1.0 / n, 0.8 / n
+        reach = (S + 0.8 * S) / n
+        d = -10 + k * (reach + 20) / float(SHINE_FRAMES - 1)
+        w = 13.0
+        g = cairo.LinearGradient(nx * (d - w), ny * (d - w), nx * (d + w), ny * (d + w))
+        g.add_color_stop_rgba(0, 1, 1, 1, 0)
+        g.add_color_stop_rgba(0.5, 1, 1, 1, 0.8)
+        g.add_color_stop_rgba(1, 1, 1, 1, 0)
+        b.set_source(g)
+        b.paint()
+        ctx.save()
+        ctx.translate(k * S, 0)
+        ctx.set_source_surface(band.surface, 0, 0)
+        ctx.mask_surface(piece.surface, 0, 0)
+        ctx.restore()
+    return p
+
+
+def feel_pictures():
+    """Paths under assets/ and their pictures."""
+    out = {"resources/feel/spark.png": spark()}
+    for colour in range(1, 7):
+        out["resources/feel/shine_%d.png" % colour] = shine_sheet(colour)
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--out", default=None, help="output folder (default assets/candy)")
@@ -1356,7 +1414,10 @@ def main():
     pics = all_pictures()
     for name, pic in pics.items():
         pic.save(os.path.join(out_dir, name))
-    print("gen_pieces: %d pictures in %s" % (len(pics), os.path.relpath(out_dir)))
+    feel = feel_pictures() if not args.out else {}
+    for path, pic in feel.items():
+        pic.save(os.path.join(ASSETS, path))
+    print("gen_pieces: %d pictures in %s and %d in resources/feel" % (len(pics), os.path.relpath(out_dir), len(feel)))
 
 
 if __name__ == "__main__":

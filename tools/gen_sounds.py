@@ -5,7 +5,8 @@
   buffer (every note's tail that runs past the end is added at the start), so the loop joins
   without a seam. The encoder's info tag lets the decoder drop its delay and padding, so the
   decoded loop has exactly the rendered length.
-- Thirteen effects, each under a second, with 2 ms fade-in and 10 ms fade-out, brought to the same
+- Thirteen effects and the feel sounds (a button click, a goal chime, six rising cascade notes),
+  each under a second, with 2 ms fade-in and 10 ms fade-out, brought to the same
   loudness (RMS over the sounding part) and kept below -1 dBFS.
 
 Everything is mono 44.1 kHz; noise comes from fixed seeds; lame runs with fixed settings and
@@ -397,6 +398,43 @@ EFFECTS = {
 }
 
 
+# Sounds of the game's own feel, beyond the thirteen effects: a button click, the chime of a goal
+# piece reaching its counter, and one note per cascade step, each a step higher (a major
+# pentatonic run from C5), so a long cascade climbs.
+CASCADE_NOTES = (72, 74, 76, 79, 81, 84)
+
+
+def fx_click():
+    dur = 0.12
+    n = ns(dur)
+    tock = tone(midi(79), dur, (1.0, 0.0, 0.18)) * env_exp(n, 0.018) * env_adsr(n, 0.001, 0.0, 1.0, 0.02)
+    w = noise(dur, 71)
+    tick = (lowpass(w, 2) - lowpass(w, 8)) * env_exp(n, 0.004)
+    return tock + 0.35 * tick
+
+
+def fx_goal_chime():
+    buf = np.zeros(int(0.5 * SR))
+    mix_at(buf, bell(91, 0.45, 0.6), 0.0)
+    mix_at(buf, bell(96, 0.4, 0.45), 0.07)
+    mix_at(buf, marimba(84, 0.3, 0.35), 0.0)
+    return buf
+
+
+def fx_cascade(step):
+    note = CASCADE_NOTES[step - 1]
+    buf = np.zeros(int(0.42 * SR))
+    mix_at(buf, marimba(note, 0.35, 0.9), 0.0)
+    mix_at(buf, bell(note + 12, 0.38, 0.35), 0.02)
+    mix_at(buf, pluck(note + 7, 0.3, 0.25, 0.3), 0.05)
+    return buf
+
+
+FEEL_EFFECTS = {"click": fx_click, "goal_chime": fx_goal_chime}
+for _step in range(1, len(CASCADE_NOTES) + 1):
+    FEEL_EFFECTS["cascade_%d" % _step] = (lambda k: lambda: fx_cascade(k))(_step)
+
+
 # ---------------------------------------------------------------------------------------------
 # Levels and files
 
@@ -448,14 +486,14 @@ def main():
     a = ap.parse_args()
     if a.wav:
         os.makedirs(a.wav, exist_ok=True)
-    for name, fn in EFFECTS.items():
+    for name, fn in list(EFFECTS.items()) + list(FEEL_EFFECTS.items()):
         x = level(fn(), EFFECT_RMS_DB)
         assert len(x) < SR, name
         encode(x, "sound/%s.mp3" % name, 96, a.wav)
     for name, fn in (("MenuMusic", menu_music), ("GamePlay", game_music)):
         x = level(fn(), MUSIC_RMS_DB, fade=False)
         encode(x, "sound/%s.mp3" % name, 112, a.wav)
-    print("gen_sounds: %d effects and 2 music loops in assets/sound" % len(EFFECTS))
+    print("gen_sounds: %d effects and 2 music loops in assets/sound" % (len(EFFECTS) + len(FEEL_EFFECTS)))
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/Action.h"
+#include "game/board/BoardFeel.h"
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
 
@@ -62,6 +63,7 @@ void GameScene::DelCoin(int cell, int marker) {
     piece->setState(tile::state::kEmpty);
     piece->setVisible(false);
     piece->setPosition(getCoinPos(cell));
+    if (feel) feel->pieceCleared(code, getCoinPos(cell));
     AddMark(piece, 10 * marker + 10);
 }
 
@@ -402,6 +404,7 @@ void GameScene::tarcoinMoveDone(GameCoin* piece, int goalIndex) {
         TargetNode* goal = goalNodes[static_cast<std::size_t>(goalIndex)];
         --goal->count;
         goal->updateState();
+        if (feel) feel->goalReached(goal);
     }
     if (std::none_of(goalNodes.begin(), goalNodes.end(), [](const TargetNode* goal) { return goal->count > 0; }))
         goalsComplete = true;

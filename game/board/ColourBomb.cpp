@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/scene/Action.h"
+#include "game/board/BoardFeel.h"
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
 
@@ -149,6 +150,7 @@ void GameScene::action_1341(float) {
     }
     GameCoin* first = getCoinById(colorBombCell);
     GameCoin* second = getCoinById(colorBombPartner);
+    if (feel) feel->colourBombSwap(first->getType(), second->getType());
 
     if (first->getType() == tile::kColourBomb && second->getType() == tile::kColourBomb) {
         // Two colour bombs: one clearing hit on every cell; special pieces go without firing.

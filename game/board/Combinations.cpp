@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/scene/Action.h"
+#include "game/board/BoardFeel.h"
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
 #include "game/services/SoundManager.h"
@@ -50,6 +51,7 @@ void GameScene::coinMoveDonebyAct(GameCoin* piece, int, int code, int a, int b) 
 
     checkinOtherPlaceTwoAct(getCoinById(a)->getType(), a, 1, b, code);
     checkinOtherPlaceTwoAct(getCoinById(b)->getType(), b, 1, a, code);
+    if (feel) feel->combination(code);
     switch (code) {
     case kStripePairCode:
         action_13011311(0.f);

@@ -49,6 +49,12 @@ public:
     virtual int getIndex() const { return index; }
     virtual void setIndex(int cell) { index = cell; }
 
+    /// Draws the picture squashed by `drawSquash` (0 none, 0.1 a tenth lower and a little wider),
+    /// about the middle of its foot: presentation only, the node's transform, box and children
+    /// stay as they are, so nothing the game or a touch reads changes.
+    void draw(pe::Renderer& renderer, const pe::RenderState& state) override;
+
+    float drawSquash = 0.f;  // the landing squash (BoardFeel)
     int type = 0;   // tile code
     int state = 0;  // 0 resting, 1 empty, 2 selected, 3 moving, 4 converging, 6 claimed by the bonus;
                     // written through setState, which keeps the board's count of states

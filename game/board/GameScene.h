@@ -30,6 +30,8 @@
 #include "game/level/Level.h"
 #include "game/shell/ScaledLayer.h"
 
+class BoardFeel;
+
 namespace pe {
 class Button;
 class Text;
@@ -909,6 +911,18 @@ public:
     pe::Node* boosterMask = nullptr;    // the mask layer while shown (child of the scene)
     bool boosterRunning = false;
     int strikeBooster = -1;             // the booster of the strike under way, or -1
+
+    // ============================================================================================
+    // Feel (Feel.cpp, BoardFeel.cpp): presentation over the board, reading the game only
+    // ============================================================================================
+
+    /// Adds the board's feel node (sparks, squash, shine, call-outs, shake, feel sounds); once.
+    void setUpFeel();
+    /// The state the scene is drawn with: `parentState`, moved by the feel's shake while one runs
+    /// (only the drawing moves, no node does). visit (LevelEnd.cpp) draws with it.
+    pe::RenderState shakenState(const pe::RenderState& parentState) const;
+
+    BoardFeel* feel = nullptr;  // child of the scene, null until set up
 
 protected:
     GameScene() = default;

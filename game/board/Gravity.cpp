@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/Action.h"
+#include "game/board/BoardFeel.h"
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
 
@@ -90,6 +91,7 @@ void GameScene::coinMoveDone_black(GameCoin* piece) {
     if (tile::isCream(piece->getType())) WorkCreamComp(piece);
     if (dropsInFlight > 0) --dropsInFlight;
     checkDropforBlackbyOne(piece->getIndex());
+    if (feel) feel->pieceLanded(piece);
 }
 
 void GameScene::addNewCoin_black(float) {

@@ -96,6 +96,7 @@ bool GameScene::init() {
 
     if (auto* pause = dynamic_cast<pe::Button*>(pe::findChildByName(mainUi, "settingbut"))) {
         pause->addClickEventListener([this](pe::Widget*) {
+            SoundManager::playFeelSound(SoundManager::ButtonClick);
             if (boosterRunning || inputLocked || levelEnding || boosterMask) return;
             showPauseDialog();
         });
@@ -106,7 +107,10 @@ bool GameScene::init() {
 
     for (int t = 0; t < kBoosterTypes; ++t) {
         auto* button = static_cast<pe::Button*>(pe::findChildByName(mainUi, "burstbut_" + std::to_string(t + 1)));
-        button->addClickEventListener([this, t](pe::Widget*) { onBoosterButton(t); });
+        button->addClickEventListener([this, t](pe::Widget*) {
+            SoundManager::playFeelSound(SoundManager::ButtonClick);
+            onBoosterButton(t);
+        });
     }
 
     setActNumfromData();
@@ -131,6 +135,7 @@ bool GameScene::init() {
     pe::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, this);
 
     scheduleUpdate();
+    setUpFeel();
     return true;
 }
 

@@ -99,7 +99,7 @@ void GameScene::flushScoreLabel() {
 
 void GameScene::visit(pe::Renderer& renderer, const pe::RenderState& parentState) {
     flushScoreLabel();
-    pro::ScaledLayer::visit(renderer, parentState);
+    pro::ScaledLayer::visit(renderer, shakenState(parentState));
 }
 
 void GameScene::decreaseMoveCNT() {

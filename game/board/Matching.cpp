@@ -2,6 +2,7 @@
 // for special pieces, and the cascade search of the whole board.
 #include <algorithm>
 
+#include "game/board/BoardFeel.h"
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
 
@@ -374,4 +375,5 @@ void GameScene::checkDelCoinAll_2(float) {
 
     cascadeMatchCount = found;
     cascadeCheckRunning = false;
+    if (feel) feel->cascadeSearched(found);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/scene/Action.h"
+#include "game/board/BoardFeel.h"
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
 #include "game/services/SoundManager.h"
@@ -191,6 +192,7 @@ void GameScene::action_1311(int cell) {
 void GameScene::action_1321(int cell) {
     effectRunning = true;
     AddSpineEff(getCoinById(cell), 4);
+    if (feel) feel->areaBomb();
     const int row = cell / boardWidth, column = cell % boardWidth;
     // The distance carries through the sweep: set in the bomb's column and row, kept elsewhere.
     int distance = 0;

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
+#include "game/services/SoundManager.h"
 #include "game/shell/Popup.h"
 
 namespace screens {
@@ -36,7 +37,10 @@ std::string getText(const pe::Node* label) {
 
 void onClick(pe::Widget* widget, std::function<void()> handler) {
     if (!widget) return;
-    widget->addClickEventListener([handler = std::move(handler)](pe::Widget*) { handler(); });
+    widget->addClickEventListener([handler = std::move(handler)](pe::Widget*) {
+        SoundManager::playFeelSound(SoundManager::ButtonClick);
+        handler();
+    });
 }
 
 void showPicture(pe::Node* node, const std::string& name) {

@@ -105,6 +105,7 @@ int LevelButton::getLevel() const { return button->getTag(); }
 
 void LevelButton::setListener(std::function<void(pe::Ref*)> handler) {
     button->addClickEventListener([handler = std::move(handler)](pe::Widget* sender) {
+        SoundManager::playFeelSound(SoundManager::ButtonClick);
         if (handler) handler(sender);
     });
 }

@@ -10,6 +10,7 @@
 #include "game/board/GameScene.h"
 #include "game/screens/LayoutParts.h"
 #include "game/screens/StartGoalsDialog.h"
+#include "game/services/SoundManager.h"
 
 namespace {
 
@@ -42,9 +43,15 @@ bool OpenLevelDialog::initWithLevel(Level* level) {
     if (!screens::setLabelText(pe::findChildByName(root, "levelNum"), std::to_string(level->number)))
         pe::logAt(pe::LogLevel::Warning, "%s: no text \"levelNum\"", kLayout);
     if (pe::Button* start = findButton(root, "levelstart_but"))
-        start->addClickEventListener([this](pe::Widget*) { startLevel(); });
+        start->addClickEventListener([this](pe::Widget*) {
+            SoundManager::playFeelSound(SoundManager::ButtonClick);
+            startLevel();
+        });
     if (pe::Button* exit = findButton(root, "levelexitbut"))
-        exit->addClickEventListener([this](pe::Widget*) { close(nullptr); });
+        exit->addClickEventListener([this](pe::Widget*) {
+            SoundManager::playFeelSound(SoundManager::ButtonClick);
+            close(nullptr);
+        });
     StartGoalsDialog::fillGoalRow(pe::findChildByName(root, "target_parent"), *level);
     return true;
 }

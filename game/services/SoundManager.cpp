@@ -1,5 +1,7 @@
 #include "game/services/SoundManager.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/SettingsStore.h"
 
@@ -10,6 +12,11 @@ const char* const SoundManager::szEffectFiles[kEffectCount] = {
     "sound/match_but.mp3", "sound/match_arr.mp3", "sound/match_bomb.mp3", "sound/match_cir.mp3",
     "sound/bonus_fly.mp3", "sound/collision.mp3", "sound/al_go.mp3",     "sound/mismatch.mp3",
     "sound/bomb_1.mp3",
+};
+
+const char* const SoundManager::szFeelFiles[kFeelSoundCount] = {
+    "sound/click.mp3",     "sound/goal_chime.mp3", "sound/cascade_1.mp3", "sound/cascade_2.mp3",
+    "sound/cascade_3.mp3", "sound/cascade_4.mp3",  "sound/cascade_5.mp3", "sound/cascade_6.mp3",
 };
 
 bool SoundManager::_bgMusicOn = true;
@@ -59,6 +66,20 @@ void SoundManager::resumeBgMusic() {
 void SoundManager::playEffectSound(int effect) {
     if (!_effectsOn || effect < 0 || effect >= kEffectCount) return;
     audio().playEffect(szEffectFiles[effect], false, 1.f, 0.f, 1.f);
+}
+
+void SoundManager::preloadFeelSounds() {
+    for (const char* sound : szFeelFiles) audio().preloadEffect(sound);
+}
+
+void SoundManager::playFeelSound(int sound) {
+    if (!_effectsOn || sound < 0 || sound >= kFeelSoundCount) return;
+    audio().playEffect(szFeelFiles[sound], false, 1.f, 0.f, 1.f);
+}
+
+void SoundManager::playCascadeSound(int step) {
+    if (step < 1) return;
+    playFeelSound(FirstCascadeStep + std::min(step, kCascadeSteps) - 1);
 }
 
 void SoundManager::toggleBgMusicOn() {

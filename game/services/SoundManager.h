@@ -52,6 +52,24 @@ public:
     /// The effect's file, or "" for a number outside 0..12.
     static const char* getEffectFileName(int effect);
 
+    /// Sounds of the game's feel, beyond the effects above: a soft click on every button, a chime
+    /// when a goal piece reaches its counter, and one note per cascade step, each higher.
+    enum FeelSound : int {
+        ButtonClick = 0,
+        GoalChime = 1,
+        FirstCascadeStep = 2,  // the notes of steps 1..kCascadeSteps follow in order
+    };
+    static constexpr int kCascadeSteps = 6;
+    static constexpr int kFeelSoundCount = FirstCascadeStep + kCascadeSteps;
+    static const char* const szFeelFiles[kFeelSoundCount];
+    /// Preloads the feel sounds (start-up, after preloadSounds).
+    static void preloadFeelSounds();
+    /// Plays feel sound `sound` once when effects are on; nothing for an unknown number.
+    static void playFeelSound(int sound);
+    /// The note of cascade step `step` (1 the first cascade after a move; steps past the last
+    /// repeat the highest note).
+    static void playCascadeSound(int step);
+
     /// The switches; both true until readSettings.
     static bool _bgMusicOn;
     static bool _effectsOn;

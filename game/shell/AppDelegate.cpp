@@ -51,6 +51,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     HostBridge::hideBanner();
     SoundManager::readSettings();
     SoundManager::preloadSounds();
+    SoundManager::preloadFeelSounds();
 
     if (startLevel_ > 0) {
         // A level asked for at start sits over the level map, as when the player opens it

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "game/screens/LevelMapScene.h"
 #include "game/services/HostBridge.h"
+#include "game/services/SoundManager.h"
 
 namespace {
 constexpr const char* kLayout = "ui/LogoScene.csb";
@@ -32,7 +33,10 @@ bool LogoScene::init() {
     }
 
     if (auto* play = dynamic_cast<pe::Button*>(pe::findChildByName(layout, "btnPlay")))
-        play->addClickEventListener([this](pe::Widget*) { onPlay(); });
+        play->addClickEventListener([this](pe::Widget*) {
+            SoundManager::playFeelSound(SoundManager::ButtonClick);
+            onPlay();
+        });
     else
         pe::logAt(pe::LogLevel::Warning, "%s: no button \"btnPlay\"", kLayout);
 

@@ -1,0 +1,331 @@
+#include "game/board/BoardFeel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "game/board/GameScene.h"
+#include "game/board/TargetNode.h"
+#include "game/services/SoundManager.h"
+
+namespace {
+
+constexpr const char* kSparkPicture = "resources/feel/spark.png";
+constexpr const char* kShineSheet = "resources/feel/shine_%d.png";  // colour 1..6
+constexpr const char* kFont = "fonts/LEMON-REGULAR.TTF";
+constexpr int kShineFrames = 8;
+constexpr float kShineFrameSize = 76.f;
+constexpr float kShineTime = 0.45f;
+constexpr float kSquashTime = 0.16f;
+constexpr float kSquashDepth = 0.13f;
+constexpr float kGravity = 900.f;  // units / s^2, on the sparks
+constexpr float kCalloutTime = 1.1f;
+constexpr float kChimeGap = 0.07f;  // goal pieces landing closer than this share one chime
+constexpr float kShineWaitMin = 2.5f, kShineWaitMax = 5.5f;
+constexpr const char* kShineKey = "feel.shine";
+
+/// The spark colour of a piece's colour (remarkType 1..6), white for the rest.
+pe::Color3B colourOf(int colour) {
+    switch (colour) {
+    case 1: return {255, 90, 80};
+    case 2: return {255, 215, 60};
+    case 3: return {110, 225, 90};
+    case 4: return {90, 160, 255};
+    case 5: return {200, 110, 255};
+    case 6: return {255, 150, 50};
+    default: return {255, 250, 235};
+    }
+}
+
+constexpr pe::Color4B kCascadeOutline{120, 40, 150, 255};
+constexpr pe::Color4B kComboOutline{200, 60, 20, 255};
+
+}  // namespace
+
+const std::array<const char*, 5> BoardFeel::kCascadeWords = {"Good!", "Great!", "Superb!", "Amazing!", "Incredible!"};
+
+BoardFeel* BoardFeel::create(GameScene* scene) { return pe::createAutoreleased<BoardFeel>(scene); }
+
+bool BoardFeel::init(GameScene* scene) {
+    if (!pe::Node::init() || !scene) return false;
+    scene_ = scene;
+    sparks_.resize(kSparks);
+    for (Spark& spark : sparks_) {
+        spark.sprite = pe::Sprite::create(kSparkPicture);
+        if (!spark.sprite) spark.sprite = pe::Sprite::create();  // missing picture (logged): draws nothing
+        spark.sprite->setVisible(false);
+        addChild(spark.sprite, 1);
+    }
+    squashes_.reserve(81);
+    shine_ = pe::Sprite::create();
+    shine_->setVisible(false);
+    addChild(shine_, 0);
+    planShine();
+    return true;
+}
+
+float BoardFeel::uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random_); }
+
+void BoardFeel::wake() {
+    if (awake_) return;
+    awake_ = true;
+    scheduleUpdate();
+}
+
+void BoardFeel::update(float dt) {
+    updateSparks(dt);
+    updateSquashes(dt);
+    updateCallout(dt);
+    updateShine(dt);
+    if (shakeAge_ < shakeDuration_) shakeAge_ += dt;
+    if (chimeCooldown_ > 0.f) chimeCooldown_ -= dt;
+    const bool sparking = std::any_of(sparks_.begin(), sparks_.end(), [](const Spark& s) { return s.alive; });
+    if (!sparking && squashes_.empty() && !callout_ && !shinePiece_ && shakeAge_ >= shakeDuration_ && chimeCooldown_ <= 0.f) {
+        awake_ = false;
+        unscheduleUpdate();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sparks
+
+void BoardFeel::burst(const pe::Vec2& at, pe::Color3B colour, int count, float speed) {
+    const float scale = scene_->coinScale;
+    for (int k = 0; k < count; ++k) {
+        Spark& spark = sparks_[static_cast<std::size_t>(nextSpark_)];
+        nextSpark_ = (nextSpark_ + 1) % kSparks;
+        const float angle = (float(k) + uniform(-0.35f, 0.35f)) * 2.f * pe::kPi / float(count);
+        const float v = speed * uniform(0.6f, 1.f) * scale;
+        spark.velocity = pe::Vec2(std::cos(angle) * v, std::sin(angle) * v + 120.f * scale);
+        spark.age = 0.f;
+        spark.life = uniform(0.32f, 0.5f);
+        spark.size = uniform(0.55f, 1.f) * scale;
+        spark.alive = true;
+        spark.sprite->setPosition(at + pe::Vec2(std::cos(angle), std::sin(angle)) * (10.f * scale));
+        spark.sprite->setColor(colour);
+        spark.sprite->setScale(spark.size);
+        spark.sprite->setOpacity(255);
+        spark.sprite->setVisible(true);
+    }
+    wake();
+}
+
+void BoardFeel::updateSparks(float dt) {
+    for (Spark& spark : sparks_) {
+        if (!spark.alive) continue;
+        spark.age += dt;
+        if (spark.age >= spark.life) {
+            spark.alive = false;
+            spark.sprite->setVisible(false);
+            continue;
+        }
+        spark.velocity.y -= kGravity * dt;
+        spark.sprite->setPosition(spark.sprite->getPosition() + spark.velocity * dt);
+        const float t = spark.age / spark.life;
+        spark.sprite->setScale(spark.size * (1.f - 0.6f * t));
+        spark.sprite->setOpacity(static_cast<std::uint8_t>(255.f * (1.f - t * t)));
+    }
+}
+
+void BoardFeel::pieceCleared(int code, const pe::Vec2& at) {
+    const int colour = GameScene::remarkType(code);
+    burst(at, colourOf(colour >= 1 && colour <= 6 ? colour : 0), kSparksPerPiece, 260.f);
+}
+
+void BoardFeel::goalReached(TargetNode* goal) {
+    if (chimeCooldown_ <= 0.f) {
+        SoundManager::playFeelSound(SoundManager::GoalChime);
+        chimeCooldown_ = kChimeGap;
+        wake();
+    }
+    if (goal && goal->getParent()) {
+        const pe::Vec2 at = convertToNodeSpace(goal->getParent()->convertToWorldSpace(goal->getPosition()));
+        burst(at, pe::Color3B{255, 235, 140}, 5, 150.f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Squash
+
+void BoardFeel::pieceLanded(GameCoin* piece) {
+    if (!piece || !piece->isVisible() || piece->getState() != 0) return;
+    for (Squash& squash : squashes_)
+        if (squash.piece == piece) {
+            squash.age = 0.f;
+            return;
+        }
+    squashes_.push_back({piece, 0.f});
+    wake();
+}
+
+void BoardFeel::updateSquashes(float dt) {
+    for (Squash& squash : squashes_) {
+        squash.age += dt;
+        // A piece that moves again (or clears) drops its squash at once.
+        const bool done = squash.age >= kSquashTime || squash.piece->getState() != 0 || !squash.piece->isVisible();
+        squash.piece->drawSquash = done ? 0.f : kSquashDepth * std::sin(pe::kPi * squash.age / kSquashTime);
+        if (done) squash.piece = nullptr;
+    }
+    squashes_.erase(std::remove_if(squashes_.begin(), squashes_.end(), [](const Squash& s) { return !s.piece; }),
+                    squashes_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Call-outs and shake
+
+void BoardFeel::cascadeSearched(int found) {
+    if (found <= 0) {
+        cascadeStep_ = 0;
+        return;
+    }
+    ++cascadeStep_;
+    SoundManager::playCascadeSound(cascadeStep_);
+    if (cascadeStep_ >= 2 && !scene_->bonusMode) {
+        const std::size_t word = std::min<std::size_t>(static_cast<std::size_t>(cascadeStep_ - 2), kCascadeWords.size() - 1);
+        showCallout(kCascadeWords[word], kCascadeOutline);
+    }
+}
+
+void BoardFeel::combination(int code) {
+    switch (code) {
+    case GameScene::kStripePairCode: showCallout("Crossfire!", kComboOutline); break;
+    case GameScene::kStripeBombCode: showCallout("Mega cross!", kComboOutline); break;
+    case GameScene::kBombPairCode:
+        showCallout("Kaboom!", kComboOutline);
+        shake(9.f, 0.4f);
+        break;
+    case GameScene::kButterflyPairCode: showCallout("Butterflies!", kComboOutline); break;
+    default: break;
+    }
+}
+
+void BoardFeel::colourBombSwap(int firstCode, int secondCode) {
+    const bool bothBombs = firstCode == GameScene::kColourBombCode && secondCode == GameScene::kColourBombCode;
+    const int partner = firstCode == GameScene::kColourBombCode ? secondCode : firstCode;
+    const bool special = partner >= tile::kFirstRowStripe && partner <= tile::kLastButterfly;
+    if (bothBombs) {
+        showCallout("Rainbow blast!", kComboOutline);
+        shake(12.f, 0.5f);
+    } else if (special) {
+        showCallout("Colour blast!", kComboOutline);
+        shake(8.f, 0.4f);
+    }
+}
+
+void BoardFeel::areaBomb() { shake(5.f, 0.28f); }
+
+void BoardFeel::shake(float amplitude, float duration) {
+    // A stronger shake takes over; a weaker one during a stronger one adds nothing.
+    if (shakeAge_ < shakeDuration_ && shakeAmplitude_ * (1.f - shakeAge_ / shakeDuration_) > amplitude) return;
+    shakeAmplitude_ = amplitude;
+    shakeDuration_ = duration;
+    shakeAge_ = 0.f;
+    wake();
+}
+
+pe::Vec2 BoardFeel::shakeOffset() const {
+    if (shakeAge_ >= shakeDuration_ || shakeDuration_ <= 0.f) return {};
+    const float t = shakeAge_ / shakeDuration_;
+    const float fade = (1.f - t) * (1.f - t) * shakeAmplitude_;
+    return {fade * std::sin(t * 2.f * pe::kPi * 7.f), 0.6f * fade * std::cos(t * 2.f * pe::kPi * 5.f)};
+}
+
+void BoardFeel::showCallout(const std::string& text, pe::Color4B outline) {
+    pe::Label* label = nullptr;
+    for (pe::Label* made : calloutLabels_)
+        if (made->getString() == text) label = made;
+    if (!label) {
+        label = pe::Label::createWithTTF(text, kFont, 68.f);
+        if (!label) return;
+        label->setTextColor(pe::Color4B(255, 255, 255, 255));
+        label->enableOutline(outline, 5);
+        label->setVisible(false);
+        addChild(label, 3);
+        calloutLabels_.push_back(label);
+    }
+    if (callout_ && callout_ != label) callout_->setVisible(false);
+    callout_ = label;
+    calloutAge_ = 0.f;
+    // Over the middle of the board.
+    const int rows = scene_->boardHeight;
+    calloutAt_ = pe::Vec2(float(scene_->winWidth) / 2.f,
+                          float(scene_->boardTop) - float(rows * scene_->cellSize) / 2.f);
+    label->setPosition(calloutAt_);
+    label->setScale(0.3f);
+    label->setOpacity(255);
+    label->setVisible(true);
+    wake();
+}
+
+void BoardFeel::updateCallout(float dt) {
+    if (!callout_) return;
+    calloutAge_ += dt;
+    const float t = calloutAge_;
+    if (t >= kCalloutTime) {
+        callout_->setVisible(false);
+        callout_ = nullptr;
+        return;
+    }
+    // Pops up past full size and settles, holds, then rises and fades.
+    float scale = 1.f;
+    if (t < 0.14f) scale = 0.3f + (1.15f - 0.3f) * (t / 0.14f);
+    else if (t < 0.24f) scale = 1.15f - 0.15f * ((t - 0.14f) / 0.1f);
+    callout_->setScale(scale);
+    const float fadeFrom = kCalloutTime - 0.35f;
+    if (t > fadeFrom) {
+        const float f = (t - fadeFrom) / 0.35f;
+        callout_->setOpacity(static_cast<std::uint8_t>(255.f * (1.f - f)));
+        callout_->setPosition(calloutAt_ + pe::Vec2(0.f, 40.f * f));
+    }
+}
+
+std::string BoardFeel::calloutShown() const { return callout_ ? callout_->getString() : std::string(); }
+
+// ---------------------------------------------------------------------------------------------
+// Shine: now and then, while the board waits for the player, light sweeps a resting plain piece.
+
+void BoardFeel::planShine() {
+    scheduleOnce([this](float) { startShine(); }, uniform(kShineWaitMin, kShineWaitMax), kShineKey);
+}
+
+void BoardFeel::startShine() {
+    planShine();
+    if (shinePiece_ || !scene_->isWaitingForPlayer()) return;
+    const int cells = scene_->boardWidth * scene_->boardHeight;
+    if (cells <= 0 || static_cast<int>(scene_->coinList.size()) < cells) return;
+    const int cell = std::uniform_int_distribution<int>(0, cells - 1)(random_);
+    GameCoin* piece = scene_->getCoinById(cell);
+    const int code = piece->getType();
+    if (code < tile::kFirstPlain || code > tile::kLastPlain || piece->getState() != 0 || !piece->isVisible() ||
+        scene_->isCheckinGlass(cell) >= 0 || scene_->isThereGrease(cell) >= 0)
+        return;  // not this time
+    char path[64];
+    std::snprintf(path, sizeof path, kShineSheet, code - tile::kFirstPlain + 1);
+    pe::Texture* sheet = pe::TextureCache::getInstance().addImage(path);
+    if (!sheet) return;
+    shine_->setTexture(sheet);
+    shine_->setTextureRect(pe::Rect(0.f, 0.f, kShineFrameSize, kShineFrameSize));
+    shine_->setPosition(piece->getPosition());
+    shine_->setScale(scene_->coinScale);
+    shine_->setVisible(true);
+    shinePiece_ = piece;
+    shineAge_ = 0.f;
+    wake();
+}
+
+void BoardFeel::updateShine(float dt) {
+    if (!shinePiece_) return;
+    shineAge_ += dt;
+    // The piece was touched, moved or changed: the light goes with it.
+    if (shineAge_ >= kShineTime || shinePiece_->getState() != 0 || !shinePiece_->isVisible() ||
+        shinePiece_->getPosition() != shine_->getPosition()) {
+        shine_->setVisible(false);
+        shinePiece_ = nullptr;
+        return;
+    }
+    const int frame = std::min(kShineFrames - 1, static_cast<int>(shineAge_ / kShineTime * float(kShineFrames)));
+    shine_->setTextureRect(pe::Rect(float(frame) * kShineFrameSize, 0.f, kShineFrameSize, kShineFrameSize));
+}

@@ -1,0 +1,118 @@
+#pragma once
+// What makes the board feel alive, layered over it: a pop of sparks in a piece's colour when it
+// clears, a small squash when a falling piece lands, a sweep of light over a resting piece now
+// and then, a call-out ("Great!") for long cascades and special combinations, a short shake of
+// the picture for area bombs and colour-bomb combinations, and the feel sounds (cascade notes
+// climbing with each step, a chime when a goal piece reaches its counter).
+//
+// Presentation only. It reads the scene and never changes a piece's code, state, position,
+// scale or visibility, nor any turn member; its randomness is its own generator, so the game's
+// rand() draws are untouched. The squash is drawn (GameCoin::drawSquash) and the shake is an
+// offset of the drawing (GameScene::visit): neither moves a node, so touches and cell positions
+// read what they always did. Sparks and call-outs come from pools made when the node is; it
+// runs a frame update only while something is moving and otherwise waits on one timer.
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Node.h"
+
+class GameCoin;
+class GameScene;
+class TargetNode;
+
+class BoardFeel : public pe::Node {
+public:
+    /// Sparks in the pool: eight for each of nine pieces clearing at once.
+    static constexpr int kSparks = 72;
+    static constexpr int kSparksPerPiece = 8;
+    /// The feel of `scene`, which must outlive it (the scene holds it as a child).
+    static BoardFeel* create(GameScene* scene);
+
+    /// A piece of `code` cleared at `at` (layer space): sparks in its colour.
+    void pieceCleared(int code, const pe::Vec2& at);
+    /// A falling piece ended its move; it squashes if it now rests.
+    void pieceLanded(GameCoin* piece);
+    /// The cascade search found `found` matches: a climbing note and, from the second step, a
+    /// call-out; none found ends the cascade.
+    void cascadeSearched(int found);
+    /// Two special pieces were swapped into combination `code` (GameScene's combination codes).
+    void combination(int code);
+    /// A colour bomb was swapped with a piece: codes of the two.
+    void colourBombSwap(int firstCode, int secondCode);
+    /// An area bomb fired.
+    void areaBomb();
+    /// A goal piece reached the counter of `goal`.
+    void goalReached(TargetNode* goal);
+
+    /// Where the picture of the board is drawn from, against where it is (zero at rest).
+    pe::Vec2 shakeOffset() const;
+    /// The call-out shown now, or "" (for tests and reviews).
+    std::string calloutShown() const;
+    /// Whether a frame update is running (something moves).
+    bool isAwake() const { return awake_; }
+
+    void update(float dt) override;
+
+    /// Call-out words by cascade step (index 0 is the second step).
+    static const std::array<const char*, 5> kCascadeWords;
+
+protected:
+    BoardFeel() = default;
+    ~BoardFeel() override = default;
+    template <class T, class... Args>
+    friend T* pe::createAutoreleased(Args&&... args);
+    using pe::Node::init;
+    bool init(GameScene* scene);
+
+private:
+    struct Spark {
+        pe::Sprite* sprite = nullptr;  // a child of this node
+        pe::Vec2 velocity;
+        float age = 0.f, life = 0.f, size = 1.f;
+        bool alive = false;
+    };
+    struct Squash {
+        GameCoin* piece = nullptr;  // not owned: the scene's coinList holds it for the scene's life
+        float age = 0.f;
+    };
+
+    void wake();
+    void burst(const pe::Vec2& at, pe::Color3B colour, int count, float speed);
+    void shake(float amplitude, float duration);
+    void showCallout(const std::string& text, pe::Color4B outline);
+    void planShine();
+    void startShine();
+    void updateSparks(float dt);
+    void updateSquashes(float dt);
+    void updateCallout(float dt);
+    void updateShine(float dt);
+    float uniform(float lo, float hi);
+
+    GameScene* scene_ = nullptr;  // the scene this node belongs to (its parent)
+    std::mt19937 random_{0x5eedfee1u};
+    bool awake_ = false;
+
+    std::vector<Spark> sparks_;
+    int nextSpark_ = 0;
+    std::vector<Squash> squashes_;
+
+    std::vector<pe::Label*> calloutLabels_;  // children of this node, made on first use of a word
+    pe::Label* callout_ = nullptr;
+    float calloutAge_ = 0.f;
+    pe::Vec2 calloutAt_;
+
+    float shakeAge_ = 0.f, shakeDuration_ = 0.f, shakeAmplitude_ = 0.f;
+    float chimeCooldown_ = 0.f;
+    int cascadeStep_ = 0;
+
+    pe::Sprite* shine_ = nullptr;  // the light sweeping a piece, a child of this node
+    GameCoin* shinePiece_ = nullptr;  // not owned, as above
+    float shineAge_ = 0.f;
+};
