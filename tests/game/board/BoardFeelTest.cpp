@@ -1,0 +1,144 @@
+// The board's feel is presentation only: a turn played with it gives, frame by frame, the same
+// pieces (codes, states, places, scales, visibility), the same score and flags and the same
+// draws of rand() as the same turn played without it; and what it shows does show (sparks,
+// squash, call-outs, shake, feel sounds).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/board/BoardFeel.h"
+#include "game/support/PicturedBoard.h"
+
+namespace {
+
+using gametest::BoardPicture;
+
+struct FeelCase {
+    const char* name;
+    BoardPicture board;
+    int from, to;  // the swap
+};
+
+void PrintTo(const FeelCase& c, std::ostream* os) { *os << c.name; }
+
+BoardPicture pictured(std::vector<std::string> rows, int goalKind) {
+    BoardPicture board;
+    board.rows = std::move(rows);
+    board.goals = {{goalKind, 30}};
+    return board;
+}
+
+class BoardFeelTest : public ::testing::TestWithParam<FeelCase>, protected gametest::PicturedBoard {
+protected:
+    void SetUp() override { start(); }
+    void TearDown() override { stop(); }
+
+    /// Everything of the board the game reads, in one line per frame.
+    std::string boardState() const {
+        std::ostringstream out;
+        for (int i = 0; i < game->boardWidth * game->boardHeight; ++i) {
+            const GameCoin* piece = game->getCoinById(i);
+            out << piece->getType() << ',' << piece->getState() << ',' << piece->isVisible() << ','
+                << piece->getPositionX() << ',' << piece->getPositionY() << ',' << piece->getScaleX() << ','
+                << piece->getScaleY() << ',' << piece->getLocalZOrder() << ';';
+        }
+        out << game->getScoreCNT() << ',' << game->getMoveCNT() << ',' << game->inputLocked << ','
+            << game->effectRunning << ',' << game->goalsComplete;
+        for (const TargetNode* goal : game->goalNodes) out << ',' << goal->count;
+        return out.str();
+    }
+    /// Plays the case's swap for five seconds; one state per frame, then the next rand() draw.
+    std::vector<std::string> play(const FeelCase& c, bool withFeel) {
+        start();
+        EXPECT_NE(openPicture(c.board, 1), nullptr);
+        if (!game) return {};
+        if (!withFeel) {
+            game->feel->removeFromParent();
+            game->feel = nullptr;
+        }
+        std::srand(7);
+        std::vector<std::string> states;
+        swap(c.from, c.to);
+        for (int frame = 0; frame < 300; ++frame) {
+            frames(1);
+            states.push_back(boardState());
+        }
+        states.push_back("rand " + std::to_string(std::rand()));
+        return states;
+    }
+};
+
+TEST_P(BoardFeelTest, TurnPlaysTheSameWithAndWithoutIt) {
+    const FeelCase& c = GetParam();
+    const std::vector<std::string> with = play(c, true);
+    const std::vector<std::string> without = play(c, false);
+    ASSERT_EQ(with.size(), without.size());
+    ASSERT_NE(with.front(), with[with.size() - 2]) << "the swap played a turn";
+    for (std::size_t frame = 0; frame < with.size(); ++frame)
+        ASSERT_EQ(with[frame], without[frame]) << "frame " << frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, BoardFeelTest,
+    ::testing::Values(
+        // A row of three made by the swap; the refill cascades at random.
+        FeelCase{"PlainMatch",
+                 pictured({"R Y G B P R", "Y G R R B Y", "G B P Y R G", "B P Y G R B", "P R B Y G P", "Y G R P B Y"}, 1101),
+                 10, 16},
+        // Two area bombs swapped: the big bomb and its shake.
+        FeelCase{"BombPair",
+                 pictured({"R Y G B P R", "Y G R B B Y", "G B 1321 1324 Y G", "B P Y G R B", "P R B Y G P", "Y G R P B Y"}, 1102),
+                 14, 15},
+        // A colour bomb swapped with a stripe: beams, stripes firing, the shake.
+        FeelCase{"ColourBombAndStripe",
+                 pictured({"R Y G B P R", "Y G R B B Y", "G B 1341 1303 Y G", "B P Y G R B", "P R B Y G P", "Y G R P B Y"}, 1103),
+                 14, 15}),
+    [](const ::testing::TestParamInfo<FeelCase>& info) { return std::string(info.param.name); });
+
+class BoardFeelShowTest : public ::testing::Test, protected gametest::PicturedBoard {
+protected:
+    void SetUp() override { start(); }
+    void TearDown() override { stop(); }
+};
+
+TEST_F(BoardFeelShowTest, ComboCallsOutShakesTheDrawingAndGoesBackToSleep) {
+    const BoardPicture board = pictured({"R Y G B P R", "Y G R B B Y", "G B 1321 1324 Y G", "B P Y G R B", "P R B Y G P", "Y G R P B Y"}, 1102);
+    ASSERT_NE(openPicture(board, 1), nullptr);
+    ASSERT_NE(game->feel, nullptr);
+    frames(2);
+    EXPECT_FALSE(game->feel->isAwake()) << "nothing happens on a resting board";
+    const pe::Vec2 bomb = game->getCoinById(14)->getPosition();
+    swap(14, 15);
+    bool calledOut = false, shook = false;
+    for (int frame = 0; frame < 60 && !(calledOut && shook); ++frame) {
+        frames(1);
+        calledOut = calledOut || game->feel->calloutShown() == "Kaboom!";
+        const pe::Vec2 offset = game->feel->shakeOffset();
+        shook = shook || offset.x != 0.f || offset.y != 0.f;
+    }
+    EXPECT_TRUE(calledOut);
+    EXPECT_TRUE(shook);
+    EXPECT_EQ(game->getCoinPos(14), bomb) << "the cells stay where they are";
+    frames(60 * 8);
+    EXPECT_FALSE(game->feel->isAwake()) << "asleep again once the board rests";
+}
+
+TEST_F(BoardFeelShowTest, CascadeNotesClimbStepByStep) {
+    // Three cascade steps after a move, then the next move's first step: its note starts low again.
+    const BoardPicture board = pictured({"R Y G B P R", "Y G R R B Y", "G B P R Y G", "B P Y G R B", "P R B Y G P", "Y G R P B Y"}, 1101);
+    ASSERT_NE(openPicture(board, 1), nullptr);
+    game->feel->cascadeSearched(2);
+    game->feel->cascadeSearched(1);
+    game->feel->cascadeSearched(3);
+    EXPECT_EQ(game->feel->calloutShown(), "Great!");
+    game->feel->cascadeSearched(0);  // the cascade is over
+    game->feel->cascadeSearched(1);
+    const std::vector<std::string> files = audio->filesOf("playEffect");
+    EXPECT_EQ(files, (std::vector<std::string>{"sound/cascade_1.mp3", "sound/cascade_2.mp3", "sound/cascade_3.mp3",
+                                               "sound/cascade_1.mp3"}));
+}
+
+}  // namespace
