@@ -18,7 +18,7 @@ constexpr const char* kShineSheet = "resources/feel/shine_%d.png";  // colour 1.
 constexpr const char* kFont = "fonts/LEMON-REGULAR.TTF";
 constexpr int kShineFrames = 8;
 constexpr float kShineFrameSize = 76.f;
-constexpr float kShineTime = 0.45f;
+constexpr float kShineTick = 1.f / 15.f;  // the shine's clock: one frame of its sheet a tick
 constexpr float kSquashTime = 0.16f;
 constexpr float kSquashDepth = 0.13f;
 constexpr float kGravity = 900.f;  // units / s^2, on the sparks
@@ -63,7 +63,13 @@ bool BoardFeel::init(GameScene* scene) {
     shine_ = pe::Sprite::create();
     shine_->setVisible(false);
     addChild(shine_, 0);
-    planShine();
+    for (std::size_t colour = 0; colour < shineSheets_.size(); ++colour) {
+        char path[64];
+        std::snprintf(path, sizeof path, kShineSheet, int(colour) + 1);
+        shineSheets_[colour] = pe::TextureCache::getInstance().addImage(path);
+    }
+    shineWait_ = uniform(kShineWaitMin, kShineWaitMax);
+    schedule([this](float) { shineTick(); }, kShineTick, kShineKey);
     return true;
 }
 
@@ -79,11 +85,10 @@ void BoardFeel::update(float dt) {
     updateSparks(dt);
     updateSquashes(dt);
     updateCallout(dt);
-    updateShine(dt);
     if (shakeAge_ < shakeDuration_) shakeAge_ += dt;
     if (chimeCooldown_ > 0.f) chimeCooldown_ -= dt;
     const bool sparking = std::any_of(sparks_.begin(), sparks_.end(), [](const Spark& s) { return s.alive; });
-    if (!sparking && squashes_.empty() && !callout_ && !shinePiece_ && shakeAge_ >= shakeDuration_ && chimeCooldown_ <= 0.f) {
+    if (!sparking && squashes_.empty() && !callout_ && shakeAge_ >= shakeDuration_ && chimeCooldown_ <= 0.f) {
         awake_ = false;
         unscheduleUpdate();
     }
@@ -285,15 +290,31 @@ void BoardFeel::updateCallout(float dt) {
 std::string BoardFeel::calloutShown() const { return callout_ ? callout_->getString() : std::string(); }
 
 // ---------------------------------------------------------------------------------------------
-// Shine: now and then, while the board waits for the player, light sweeps a resting plain piece.
+// Shine: now and then, while the board waits for the player, light sweeps a resting plain piece,
+// one frame of its sheet per tick of the shine's clock.
 
-void BoardFeel::planShine() {
-    scheduleOnce([this](float) { startShine(); }, uniform(kShineWaitMin, kShineWaitMax), kShineKey);
+void BoardFeel::shineTick() {
+    if (shinePiece_) {
+        ++shineFrame_;
+        // Done, or the piece was touched, moved or changed: the light goes.
+        if (shineFrame_ >= kShineFrames || shinePiece_->getState() != 0 || !shinePiece_->isVisible() ||
+            shinePiece_->getPosition() != shine_->getPosition()) {
+            shine_->setVisible(false);
+            shinePiece_ = nullptr;
+            shineFrame_ = -1;
+            return;
+        }
+        shine_->setTextureRect(pe::Rect(float(shineFrame_) * kShineFrameSize, 0.f, kShineFrameSize, kShineFrameSize));
+        return;
+    }
+    shineWait_ -= kShineTick;
+    if (shineWait_ > 0.f) return;
+    shineWait_ = uniform(kShineWaitMin, kShineWaitMax);
+    startShine();
 }
 
 void BoardFeel::startShine() {
-    planShine();
-    if (shinePiece_ || !scene_->isWaitingForPlayer()) return;
+    if (!scene_->isWaitingForPlayer()) return;
     const int cells = scene_->boardWidth * scene_->boardHeight;
     if (cells <= 0 || static_cast<int>(scene_->coinList.size()) < cells) return;
     const int cell = std::uniform_int_distribution<int>(0, cells - 1)(random_);
@@ -302,9 +323,7 @@ void BoardFeel::startShine() {
     if (code < tile::kFirstPlain || code > tile::kLastPlain || piece->getState() != 0 || !piece->isVisible() ||
         scene_->isCheckinGlass(cell) >= 0 || scene_->isThereGrease(cell) >= 0)
         return;  // not this time
-    char path[64];
-    std::snprintf(path, sizeof path, kShineSheet, code - tile::kFirstPlain + 1);
-    pe::Texture* sheet = pe::TextureCache::getInstance().addImage(path);
+    pe::Texture* sheet = shineSheets_[static_cast<std::size_t>(code - tile::kFirstPlain)];
     if (!sheet) return;
     shine_->setTexture(sheet);
     shine_->setTextureRect(pe::Rect(0.f, 0.f, kShineFrameSize, kShineFrameSize));
@@ -312,20 +331,5 @@ void BoardFeel::startShine() {
     shine_->setScale(scene_->coinScale);
     shine_->setVisible(true);
     shinePiece_ = piece;
-    shineAge_ = 0.f;
-    wake();
-}
-
-void BoardFeel::updateShine(float dt) {
-    if (!shinePiece_) return;
-    shineAge_ += dt;
-    // The piece was touched, moved or changed: the light goes with it.
-    if (shineAge_ >= kShineTime || shinePiece_->getState() != 0 || !shinePiece_->isVisible() ||
-        shinePiece_->getPosition() != shine_->getPosition()) {
-        shine_->setVisible(false);
-        shinePiece_ = nullptr;
-        return;
-    }
-    const int frame = std::min(kShineFrames - 1, static_cast<int>(shineAge_ / kShineTime * float(kShineFrames)));
-    shine_->setTextureRect(pe::Rect(float(frame) * kShineFrameSize, 0.f, kShineFrameSize, kShineFrameSize));
+    shineFrame_ = 0;
 }

@@ -9,8 +9,9 @@
 // scale or visibility, nor any turn member; its randomness is its own generator, so the game's
 // rand() draws are untouched. The squash is drawn (GameCoin::drawSquash) and the shake is an
 // offset of the drawing (GameScene::visit): neither moves a node, so touches and cell positions
-// read what they always did. Sparks and call-outs come from pools made when the node is; it
-// runs a frame update only while something is moving and otherwise waits on one timer.
+// read what they always did. Sparks come from a pool made with the node, call-outs are made once
+// per word; a frame update runs only while sparks, squashes, a call-out or a shake move. At rest
+// only the shine's clock ticks, fifteen times a second, and allocates nothing.
 #include <array>
 #include <cstdint>
 #include <random>
@@ -21,6 +22,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
 class GameCoin;
@@ -87,12 +89,11 @@ private:
     void burst(const pe::Vec2& at, pe::Color3B colour, int count, float speed);
     void shake(float amplitude, float duration);
     void showCallout(const std::string& text, pe::Color4B outline);
-    void planShine();
+    void shineTick();
     void startShine();
     void updateSparks(float dt);
     void updateSquashes(float dt);
     void updateCallout(float dt);
-    void updateShine(float dt);
     float uniform(float lo, float hi);
 
     GameScene* scene_ = nullptr;  // the scene this node belongs to (its parent)
@@ -113,6 +114,8 @@ private:
     int cascadeStep_ = 0;
 
     pe::Sprite* shine_ = nullptr;  // the light sweeping a piece, a child of this node
+    std::array<pe::Texture*, 6> shineSheets_{};  // by colour; held by the texture cache
     GameCoin* shinePiece_ = nullptr;  // not owned, as above
-    float shineAge_ = 0.f;
+    int shineFrame_ = -1;             // the frame shown, -1 while no piece shines
+    float shineWait_ = 0.f;           // until the next shine is tried
 };
