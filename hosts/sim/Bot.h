@@ -35,7 +35,8 @@ public:
     std::optional<BotMove> choose(const std::vector<BotMove>& moves, const std::vector<BotMove>& refused);
 
     /// What breaks the board's invariant at rest — coinList holds boardWidth x boardHeight
-    /// distinct pieces and every piece's index is its position — or empty when it holds.
+    /// distinct pieces, every piece's index is its position and every piece is one of the tile
+    /// catalogue (a code outside it has no picture) — or empty when it holds.
     static std::string checkBoard(const GameScene& game);
 
 private:

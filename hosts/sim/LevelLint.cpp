@@ -462,6 +462,8 @@ private:
 
 std::vector<std::string> LevelLint::checkLevel(const Level& level) { return LevelCheck(level).run(); }
 
+bool LevelLint::isCataloguePiece(int code) { return isPieceCode(code); }
+
 int LevelLint::firstLevelOfFileName(const std::string& fileName) {
     static const std::regex shipped(R"(level-(\d{1,4})-(\d{1,4})\.json)");
     const std::string base = std::filesystem::path(fileName).filename().string();
