@@ -1,0 +1,14 @@
+// Skeleton animations: a skeleton file of any bytes reads or is refused, never crashes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/content/skeleton/SkeletonData.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    pe::LogCapture quiet;
+    (void)pe::parseSkeletonData(std::string(reinterpret_cast<const char*>(data), size), "fuzz/skeleton.json");
+    return 0;
+}
