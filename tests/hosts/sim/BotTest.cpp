@@ -359,7 +359,13 @@ TEST(BatchPlayTest, ACrashingOrHangingRunCostsOnlyItself) {
     options.run.seed = 30;
     options.runs = 5;
     options.jobs = 1;  // one worker: the order in which processes start and end is fixed
-    options.wallSeconds = 3.0;  // the hanging run's cost; ample for a run under a sanitizer
+    // The hanging run's cost. Under a sanitizer a worker's first run (decoding every picture) alone
+    // can take several seconds on a loaded machine.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    options.wallSeconds = 30.0;
+#else
+    options.wallSeconds = 3.0;
+#endif
     auto playedHere = std::make_shared<int>(0);  // each process counts in its own copy
     options.beforeRun = [playedHere](unsigned seed) {
         const bool usedProcess = (*playedHere)++ > 0;
