@@ -254,6 +254,9 @@ def level_select_scene():
                 button("button", [0, 0], MAP + "level_btn.png", MAP + "level_btn_p.png", MAP + "level_btn_lock.png"),
                 {"type": "TextAtlas", "name": "label", "text": str(k), "charMap": MAP + "digits.png", "itemWidth": 26,
                  "itemHeight": 36, "startChar": "0", "position": [0, 10]},
+                # a locked level's number, grey, over the locked button (the map fills it in)
+                {"type": "TextAtlas", "name": "lockedLabel", "text": str(k), "charMap": MAP + "digits_lock.png",
+                 "itemWidth": 26, "itemHeight": 36, "startChar": "0", "position": [0, 12], "visible": False},
                 image("star", MAP + "star3.png", [0, -40], visible=False),
             ]))
         ani = []
@@ -341,6 +344,10 @@ def complete_ui():
     frame.insert(1, sprite("rays", COMMON + "rays.png", [360, 895], scale=1.05, opacity=190))
     tree = root([
         *frame,
+        # Grey slots under the stars: a star not won is hidden, and its slot shows it empty.
+        sprite("slot1", COMMON + "star_slot.png", [212, 880], scale=0.78),
+        sprite("slot2", COMMON + "star_slot.png", [360, 915]),
+        sprite("slot3", COMMON + "star_slot.png", [508, 880], scale=0.78),
         layout_ref("star1", "ui/CompleteStar.csb", [212, 880], 201, scale=0.78),
         layout_ref("star2", "ui/CompleteStar.csb", [360, 915], 202),
         layout_ref("star3", "ui/CompleteStar.csb", [508, 880], 203, scale=0.78),

@@ -298,6 +298,34 @@ def star_pic(size, lit):
     return p
 
 
+def star_slot(size):
+    """The empty place of a star not won: a flat grey star sunk into the panel, a little smaller
+    than the stars so that a won star covers it whole."""
+    p = Pic(size, size)
+    ctx = p.ctx
+    r = size * 0.40
+    c = size / 2
+    star_path(ctx, c, c, r, round_=0.2)
+    g = cairo.LinearGradient(0, c - r, 0, c + r)
+    g.add_color_stop_rgba(0, *rgb((120, 110, 130), 0.85))
+    g.add_color_stop_rgba(1, *rgb((170, 160, 180), 0.85))
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    ctx.set_line_width(max(1.5, size * 0.03))
+    ctx.set_source_rgba(*rgb((90, 80, 100), 0.9))
+    ctx.stroke()
+    # the inner shadow along the top edges, as of a hollow
+    ctx.save()
+    star_path(ctx, c, c, r, round_=0.2)
+    ctx.clip()
+    star_path(ctx, c, c + size * 0.035, r, round_=0.2)
+    ctx.set_line_width(size * 0.06)
+    ctx.set_source_rgba(0, 0, 0, 0.25)
+    ctx.stroke()
+    ctx.restore()
+    return p
+
+
 def coin_pic(size):
     p = Pic(size, size)
     r = size * 0.42
@@ -746,11 +774,16 @@ def level_button(state):
     ctx.set_source_rgba(1, 1, 1, 0.5)
     ctx.stroke()
     if state == "lock":
-        ctx.arc(55, cy - 6, 10, math.pi, 0)
-        ctx.set_line_width(5)
-        ctx.set_source_rgba(*rgb(col[2]))
+        # a small padlock on the rim, below the level's number (digits_lock.png, over the middle)
+        lx, ly = 55, cy + 30
+        circle_path(ctx, lx, ly + 2, 15)
+        ctx.set_source_rgba(*rgb(mix(col[2], (0, 0, 0), 0.1)))
+        ctx.fill()
+        ctx.arc(lx, ly - 1, 5.5, math.pi, 0)
+        ctx.set_line_width(3)
+        ctx.set_source_rgba(*rgb(col[0]))
         ctx.stroke()
-        rounded_rect(ctx, 40, cy - 6, 30, 24, 5)
+        rounded_rect(ctx, lx - 8, ly - 1, 16, 12, 3)
         ctx.fill()
     return p
 
@@ -768,6 +801,16 @@ def digits(w=26, h=36):
     ctx = p.ctx
     for d in range(10):
         draw_text(ctx, str(d), w * d + w / 2.0, h / 2.0, 30, fill=(255, 255, 255), outline=(110, 20, 60), width=3,
+                  shadow=False)
+    return p
+
+
+def digits_lock(w=26, h=36):
+    """The digits of a locked level's number: grey, in the locked button's colours."""
+    p = Pic(w * 10, h)
+    ctx = p.ctx
+    for d in range(10):
+        draw_text(ctx, str(d), w * d + w / 2.0, h / 2.0, 30, fill=(236, 236, 242), outline=(80, 80, 96), width=3,
                   shadow=False)
     return p
 
@@ -1026,6 +1069,7 @@ def pictures():
     out[c + "markstar_1.png"] = star_pic(46, True)
     out[c + "star_big_0.png"] = star_pic(150, False)
     out[c + "star_big_1.png"] = star_pic(150, True)
+    out[c + "star_slot.png"] = star_slot(150)
     out[c + "music.png"] = disc_button(96, BUTTONS["green"], "normal", icon_note)
     out[c + "music1.png"] = disc_button(96, BUTTONS["green"], "disabled", icon_note)
     out[c + "sound.png"] = disc_button(96, BUTTONS["green"], "normal", icon_speaker)
@@ -1064,6 +1108,7 @@ def pictures():
     for n in (1, 2, 3):
         out[m + "star%d.png" % n] = map_stars(n)
     out[m + "digits.png"] = digits()
+    out[m + "digits_lock.png"] = digits_lock()
     out[m + "cloud_lock.png"] = cloud(620, 300, "Locked", True)
     out[m + "cloud_comingsoon.png"] = cloud(620, 300, "Coming soon", False)
     out[m + "coin_bar.png"] = hud_panel(240, 80)

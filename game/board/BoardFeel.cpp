@@ -23,6 +23,7 @@ constexpr float kSquashTime = 0.16f;
 constexpr float kSquashDepth = 0.13f;
 constexpr float kGravity = 900.f;  // units / s^2, on the sparks
 constexpr float kCalloutTime = 1.1f;
+constexpr int kCalloutZ = 35;
 constexpr float kChimeGap = 0.07f;  // goal pieces landing closer than this share one chime
 constexpr float kShineWaitMin = 2.5f, kShineWaitMax = 5.5f;
 constexpr const char* kShineKey = "feel.shine";
@@ -248,7 +249,8 @@ void BoardFeel::showCallout(const std::string& text, pe::Color4B outline) {
         label->setTextColor(pe::Color4B(255, 255, 255, 255));
         label->enableOutline(outline, 5);
         label->setVisible(false);
-        addChild(label, 3);
+        // On the scene itself, over the effects that fly over the board, under the dialogs.
+        scene_->addChild(label, kCalloutZ);
         calloutLabels_.push_back(label);
     }
     if (callout_ && callout_ != label) callout_->setVisible(false);

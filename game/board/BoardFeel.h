@@ -104,7 +104,7 @@ private:
     int nextSpark_ = 0;
     std::vector<Squash> squashes_;
 
-    std::vector<pe::Label*> calloutLabels_;  // children of this node, made on first use of a word
+    std::vector<pe::Label*> calloutLabels_;  // children of the scene, made on first use of a word
     pe::Label* callout_ = nullptr;
     float calloutAge_ = 0.f;
     pe::Vec2 calloutAt_;

@@ -60,6 +60,7 @@ bool LevelButton::init(pe::Node* templateNode) {
     if (!button) return false;
     template_ = templateNode;
     label = pe::findChildByName(templateNode, "label");
+    lockedLabel = pe::findChildByName(templateNode, "lockedLabel");
     star = pe::findChildByName(templateNode, "star");
     return true;
 }
@@ -70,7 +71,14 @@ void LevelButton::setLevel(int n) {
         return;
     }
     template_->setVisible(true);
-    if (n > GameConfig::getInstance()->getTopLevel()) {
+    const bool locked = n > GameConfig::getInstance()->getTopLevel();
+    if (lockedLabel) {
+        // A locked level still shows which it is, in the lock's grey (the level's own label
+        // stays hidden).
+        lockedLabel->setVisible(locked);
+        if (locked) screens::setText(lockedLabel.get(), screens::decimal(n));
+    }
+    if (locked) {
         button->setEnabled(false);
         if (label) label->setVisible(false);
         if (star) star->setVisible(false);

@@ -42,8 +42,8 @@ public:
     using pe::Node::init;
     bool init(pe::Node* templateNode);
 
-    /// Shows level n: hidden outside 1..2000; locked (disabled, no number, no star) above the
-    /// profile's top level; otherwise enabled with its number and the stars won. An unlocked
+    /// Shows level n: hidden outside 1..2000; locked (disabled, no star, its number only in the
+    /// grey "lockedLabel" when the template has one) above the profile's top level; otherwise enabled with its number and the stars won. An unlocked
     /// level that cannot be played stays disabled with a dimmed number.
     void setLevel(int n);
     int getLevel() const;
@@ -56,6 +56,7 @@ public:
 
     pe::RefPtr<pe::Button> button;
     pe::RefPtr<pe::Node> label;
+    pe::RefPtr<pe::Node> lockedLabel;  // optional "lockedLabel": the grey number of a locked level
     pe::RefPtr<pe::Node> star;
 
 protected:

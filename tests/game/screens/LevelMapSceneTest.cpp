@@ -149,6 +149,13 @@ TEST_P(LevelButtonStateTest, ShowsTheLevelAsTheProfileHasIt) {
     if (!c.shown) return;
     EXPECT_EQ(button->button->isEnabled(), c.enabled);
     EXPECT_EQ(button->label->isVisible(), c.numberShown);
+    // A locked level shows its number in the lock's grey instead.
+    ASSERT_NE(button->lockedLabel, nullptr);
+    const bool locked = c.level > c.topLevel;
+    EXPECT_EQ(button->lockedLabel->isVisible(), locked);
+    if (locked) {
+        EXPECT_EQ(screens::getText(button->lockedLabel.get()), std::to_string(c.level));
+    }
     if (c.numberShown) {
         EXPECT_EQ(screens::getText(button->label.get()), std::to_string(c.level));
         EXPECT_EQ(button->getLevel(), c.level);
