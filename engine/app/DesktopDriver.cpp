@@ -13,6 +13,7 @@
 #include "engine/audio/sdl_mixer/SdlMixerAudio.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/sdl/WindowRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
@@ -35,6 +36,7 @@ struct DesktopDriver::Impl {
     std::unique_ptr<WindowRenderer> renderer;
     std::unique_ptr<AudioEngine> previousAudio;  // put back when the driver goes
     bool audioInstalled = false;
+    bool decodedOnFirstUse = false;  // the picture cache's setting before open()
     SdlInputMapper input;
     std::vector<PlatformInput> inputs;
     Application* app = nullptr;
@@ -47,6 +49,7 @@ struct DesktopDriver::Impl {
         Director& director = Director::getInstance();
         if (renderer && director.getRenderer() == renderer.get()) director.setRenderer(nullptr);
         if (audioInstalled) AudioEngine::setInstance(std::move(previousAudio));
+        if (renderer) TextureCache::getInstance().setDecodeOnFirstUse(decodedOnFirstUse);
         renderer.reset();
         window.reset();
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -168,6 +171,10 @@ bool DesktopDriver::open() {
         d.renderer.reset();
         return false;
     }
+    // A screen decodes the pictures it draws, when it draws them: the first frame waits only
+    // for its own.
+    d.decodedOnFirstUse = TextureCache::getInstance().isDecodingOnFirstUse();
+    TextureCache::getInstance().setDecodeOnFirstUse(true);
     if (d.options.audio && !d.audioInstalled) {
         // Without a device SdlMixerAudio logs once and stays silent, like the null engine.
         d.previousAudio = AudioEngine::setInstance(std::make_unique<SdlMixerAudio>());

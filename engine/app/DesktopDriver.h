@@ -4,7 +4,9 @@
 // frame time (clamped to kMaxFrameDelta) to Director::mainLoop. The mouse is the finger, the
 // wheel scrolls, Esc is the back key and Backspace the backspace key; closing the window ends
 // the loop; minimising it or leaving it (focus lost) sends the application to the background,
-// restoring or focusing it brings it back; resizing updates the view's frame size.
+// restoring or focusing it brings it back; resizing updates the view's frame size. While the
+// driver is open the picture cache decodes a picture when it is first drawn, and the window's
+// renderer holds each picture once (its own copy) and only while it is being drawn.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,11 +1,14 @@
 #include "engine/render/Texture.h"
 
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <utility>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
 namespace pe {
@@ -38,6 +41,8 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, std::string path) {
     }
     auto* texture = new Texture();
     texture->surface_ = rgba;
+    texture->width_ = rgba->w;
+    texture->height_ = rgba->h;
     texture->path_ = std::move(path);
     texture->autorelease();
     return texture;
@@ -79,11 +84,75 @@ Texture* Texture::createSolid(int width, int height, Color4B color, std::string 
     return createWithSurface(surface, std::move(path));
 }
 
-int Texture::getPixelsWide() const { return surface_ ? surface_->w : 0; }
-int Texture::getPixelsHigh() const { return surface_ ? surface_->h : 0; }
+Texture* Texture::createFromFile(std::string fullPath, int width, int height, std::string path) {
+    if (fullPath.empty() || width <= 0 || height <= 0) return nullptr;
+    auto* texture = new Texture();
+    texture->sourceFile_ = std::move(fullPath);
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->path_ = std::move(path);
+    texture->autorelease();
+    return texture;
+}
+
+SDL_Surface* Texture::getSurface() const {
+    if (surface_ || sourceFile_.empty() || decodeFailed_) return surface_;
+    SDL_Surface* decoded = decodePictureFile(sourceFile_);
+    if (!decoded || decoded->w != width_ || decoded->h != height_) {
+        if (decoded)
+            logAt(LogLevel::Error, "picture %s: the file is now %dx%d, not %dx%d as when it was first read; drawn as nothing",
+                  path_.c_str(), decoded->w, decoded->h, width_, height_);
+        else
+            logAt(LogLevel::Error, "picture %s: cannot decode: %s; drawn as nothing", path_.c_str(), IMG_GetError());
+        SDL_FreeSurface(decoded);
+        decodeFailed_ = true;
+        return nullptr;
+    }
+    surface_ = decoded;
+    return surface_;
+}
+
+bool Texture::dropPixels() const {
+    if (!surface_ || sourceFile_.empty() || pixelsChangedInMemory_) return false;
+    SDL_FreeSurface(std::exchange(surface_, nullptr));
+    return true;
+}
+
+SDL_Surface* decodePictureFile(const std::string& fullPath) {
+    const std::optional<std::string> bytes = readWholeFile(fullPath);
+    if (!bytes || bytes->empty()) {
+        SDL_SetError("cannot read %s", fullPath.c_str());
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    return rgba;
+}
+
+std::optional<std::pair<int, int>> pngSizeOf(const std::string& fullPath) {
+    std::ifstream in(fullPath, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) return std::nullopt;
+    const auto bigEndian = [&](int at) {
+        return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) | (std::uint32_t(header[at + 2]) << 8) |
+               std::uint32_t(header[at + 3]);
+    };
+    const std::uint32_t width = bigEndian(16), height = bigEndian(20);
+    constexpr std::uint32_t kLargest = 1u << 15;  // beyond any picture a renderer takes
+    if (width == 0 || height == 0 || width > kLargest || height > kLargest) return std::nullopt;
+    return std::pair{int(width), int(height)};
+}
+
+int Texture::getPixelsWide() const { return width_; }
+int Texture::getPixelsHigh() const { return height_; }
 
 Color4B Texture::getPixel(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color4B(0, 0, 0, 0);
+    if (!getSurface() || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color4B(0, 0, 0, 0);
     const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
     return Color4B(p[0], p[1], p[2], p[3]);
 }

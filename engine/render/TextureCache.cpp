@@ -1,8 +1,6 @@
 #include "engine/render/TextureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -11,22 +9,6 @@
 #include "engine/base/Log.h"
 
 namespace pe {
-namespace {
-
-/// The picture file at `fullPath` decoded to RGBA32, or null when it cannot be read or decoded.
-/// Touches nothing shared, so it may run on any thread.
-SDL_Surface* decodeFile(const std::string& fullPath) {
-    const std::optional<std::string> bytes = readWholeFile(fullPath);
-    if (!bytes || bytes->empty()) return nullptr;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
-    if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    return rgba;
-}
-
-}  // namespace
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache instance;
@@ -38,6 +20,14 @@ Texture* TextureCache::addImage(const std::string& path) {
     if (failed_.contains(path)) return nullptr;
 
     const std::string fullPath = FileUtils::getInstance().fullPathFor(path);
+    if (decodeOnFirstUse_ && !path.empty()) {
+        if (const auto size = pngSizeOf(fullPath)) {
+            Texture* texture = Texture::createFromFile(fullPath, size->first, size->second, path);
+            textures_[path] = texture;
+            return texture;
+        }
+        // Not a PNG header (or no file): decoded now, failing as usual.
+    }
     const auto bytes = path.empty() ? std::nullopt : readWholeFile(fullPath);
     if (!bytes) {
         if (path.empty()) logAt(LogLevel::Warning, "picture not found: an empty path was asked for");
@@ -65,10 +55,10 @@ void TextureCache::preloadImages(const std::vector<std::string>& paths, unsigned
     if (wanted.empty()) return;
     std::vector<SDL_Surface*> decoded(wanted.size(), nullptr);
     // The first on this thread: the picture library sets itself up on its first use.
-    decoded[0] = decodeFile(fullPaths[0]);
+    decoded[0] = decodePictureFile(fullPaths[0]);
     std::atomic<std::size_t> next{1};
     const auto work = [&] {
-        for (std::size_t k = next++; k < wanted.size(); k = next++) decoded[k] = decodeFile(fullPaths[k]);
+        for (std::size_t k = next++; k < wanted.size(); k = next++) decoded[k] = decodePictureFile(fullPaths[k]);
     };
     std::vector<std::thread> workers;
     const std::size_t helpers = std::min<std::size_t>(std::max(1u, threads) - 1, wanted.size() - 1);

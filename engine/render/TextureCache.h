@@ -31,11 +31,18 @@ public:
     /// Drops every texture and forgets the failed paths (they are tried and logged again).
     void removeAllTextures();
     std::size_t size() const { return textures_.size(); }
+    /// When on, addImage reads only the size of a PNG file and its pixels are decoded when first
+    /// drawn (Texture::createFromFile): a screen pays only for the pictures it shows. A file
+    /// whose header reads but whose pixels do not then logs when first drawn, not here.
+    /// Default off: every picture is decoded (and checked) when added.
+    void setDecodeOnFirstUse(bool on) { decodeOnFirstUse_ = on; }
+    bool isDecodingOnFirstUse() const { return decodeOnFirstUse_; }
 
 private:
     TextureCache() = default;
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::unordered_set<std::string> failed_;
+    bool decodeOnFirstUse_ = false;
 };
 
 }  // namespace pe

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "engine/app/DesktopDriver.h"
 #include "engine/app/HeadlessDriver.h"
@@ -50,6 +55,9 @@ options:
 The profile lives in $XDG_DATA_HOME/pebbleton/ (default ~/.local/share/pebbleton/) unless
 --profile or --fresh-profile says otherwise.
 Without a display ($DISPLAY / $WAYLAND_DISPLAY) pebbleton runs as with --headless.
+For measurements (scripts/measure-desktop), in a window: PEBBLETON_FIRST_FRAME=1 prints when
+the first frame was presented and exits; PEBBLETON_RSS_AFTER=SECONDS prints the resident
+memory after that long and exits. SDL_RENDER_DRIVER=software draws without OpenGL.
 )";
 
 constexpr double kHeadlessSeconds = 3.0;
@@ -190,6 +198,73 @@ int runHeadless(pe::Application& app, const Options& options) {
     return 0;
 }
 
+/// Timing and memory reports for the performance table, asked for through the environment:
+/// PEBBLETON_FIRST_FRAME=1 prints when the first frame was presented and exits;
+/// PEBBLETON_RSS_AFTER=SECONDS prints the resident memory after that long in the window and exits.
+struct MeasureRequest {
+    bool firstFrame = false;
+    double rssAfterSeconds = 0.0;
+};
+
+MeasureRequest measureRequest() {
+    MeasureRequest request;
+    const char* first = std::getenv("PEBBLETON_FIRST_FRAME");
+    request.firstFrame = first && *first && std::string(first) != "0";
+    if (const char* rss = std::getenv("PEBBLETON_RSS_AFTER")) {
+        char* end = nullptr;
+        const double seconds = std::strtod(rss, &end);
+        if (end != rss && *end == '\0' && seconds > 0.0 && seconds <= 3600.0)
+            request.rssAfterSeconds = seconds;
+        else
+            std::fprintf(stderr, "pebbleton: PEBBLETON_RSS_AFTER='%s' is not a number of seconds (0 to 3600); ignored\n", rss);
+    }
+    return request;
+}
+
+/// Milliseconds since the process started: the kernel's start time of this process (clock
+/// ticks since boot) against the boot-time clock; -1 when unknown.
+double millisecondsSinceProcessStart() {
+    std::FILE* stat = std::fopen("/proc/self/stat", "r");
+    if (!stat) return -1.0;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    const char* fields = read ? std::strrchr(line, ')') : nullptr;  // the name may hold spaces
+    if (!fields) return -1.0;
+    unsigned long long startTicks = 0;
+    // Fields after the name: state (3) ... starttime (22).
+    if (std::sscanf(fields + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                    &startTicks) != 1)
+        return -1.0;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
+    return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(startTicks) / ticksPerSecond) * 1000.0;
+}
+
+void reportFirstFrame() {
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpuMs = (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec)) / 1000.0;
+    std::printf("pebbleton: first frame presented at %lld.%09ld (%.0f ms after the process started, %.0f ms of CPU)\n",
+                static_cast<long long>(wall.tv_sec), wall.tv_nsec, millisecondsSinceProcessStart(), cpuMs);
+    std::fflush(stdout);
+}
+
+/// VmRSS and VmHWM lines of /proc/self/status.
+void reportMemory() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmRSS:", 6) == 0 || std::strncmp(line, "VmHWM:", 6) == 0) std::printf("pebbleton: %s", line);
+    std::fclose(status);
+    std::fflush(stdout);
+}
+
 /// The desktop host and the settings store of the profile the options choose.
 std::unique_ptr<pebbleton::DesktopServices> installServices(const Options& options, std::function<void()> requestExit) {
     pebbleton::DesktopHostOptions host;
@@ -231,7 +306,18 @@ int runWindowed(pe::Application& app, const Options& options) {
         return 1;
     }
     const auto started = std::chrono::steady_clock::now();
-    driver.run();
+    const MeasureRequest measure = measureRequest();
+    while (driver.step()) {
+        if (measure.firstFrame && driver.getFramesRun() == 1) {
+            reportFirstFrame();
+            break;
+        }
+        if (measure.rssAfterSeconds > 0.0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= measure.rssAfterSeconds) {
+            reportMemory();
+            break;
+        }
+    }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
     pe::logAt(pe::LogLevel::Debug, "pebbleton: %llu frames in %.1f s",
               static_cast<unsigned long long>(driver.getFramesRun()), seconds.count());

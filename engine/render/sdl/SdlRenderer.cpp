@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 
 #include "engine/base/Log.h"
@@ -90,7 +94,10 @@ bool SdlRenderer::outside(const Vec2 corners[4]) const {
 }
 
 SDL_Texture* SdlRenderer::uploaded(const Texture& texture) {
-    if (texture.backendHandle && texture.backendOwner == this) return static_cast<SDL_Texture*>(texture.backendHandle);
+    if (texture.backendHandle && texture.backendOwner == this) {
+        texture.backendLastUse = framesPresented_;
+        return static_cast<SDL_Texture*>(texture.backendHandle);
+    }
     texture.releaseBackend();  // another renderer's copy is of no use here
     SDL_Surface* surface = texture.getSurface();
     if (!surface) return nullptr;
@@ -108,8 +115,10 @@ SDL_Texture* SdlRenderer::uploaded(const Texture& texture) {
         SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
         uploaded_.erase(key);
     };
+    texture.backendLastUse = framesPresented_;
     uploaded_.insert(key);
     ++stats_.uploads;
+    if (memoryPolicy_.dropPixelsAfterUpload) texture.dropPixels();
     return copy;
 }
 
@@ -128,6 +137,25 @@ void SdlRenderer::clear(Color4B color) {
 
 void SdlRenderer::present() {
     if (renderer_) SDL_RenderPresent(renderer_);
+    ++framesPresented_;
+    // Looked over a few times a second: a texture a frame away from its limit waits a little.
+    constexpr std::uint64_t kEvictionSweepFrames = 30;
+    if (memoryPolicy_.evictAfterFrames > 0 && framesPresented_ % kEvictionSweepFrames == 0) evictIdleTextures();
+}
+
+void SdlRenderer::evictIdleTextures() {
+    std::vector<Texture*> idle;
+    for (Texture* texture : uploaded_)
+        if (framesPresented_ - texture->backendLastUse > memoryPolicy_.evictAfterFrames) idle.push_back(texture);
+    for (Texture* texture : idle) {
+        texture->releaseBackend();  // erases it from uploaded_
+        texture->dropPixels();
+        ++stats_.evictions;
+    }
+#if defined(__GLIBC__)
+    // The freed pictures are large blocks amid the heap: hand their pages back to the system.
+    if (!idle.empty()) malloc_trim(0);
+#endif
 }
 
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourceRect, const Size& quadSize,

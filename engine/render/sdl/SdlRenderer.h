@@ -14,7 +14,10 @@
 //
 // Textures are uploaded on first use and cached in Texture::backendHandle; the copy is freed
 // when the texture dies, when its pixels change, or when this renderer is destroyed. The
-// SDL_Renderer must outlive this object.
+// SDL_Renderer must outlive this object. A renderer whose uploads are copies of their own (a
+// window's) may let a picture's pixels go once uploaded and free the copies of pictures left
+// undrawn for a while (setMemoryPolicy): a picture made from a file is then held once, and
+// only while it is shown; it is decoded and uploaded again when next drawn.
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -41,6 +44,7 @@ public:
         std::uint64_t geometryFills = 0;   // SDL_RenderGeometry, untextured
         std::uint64_t culled = 0;          // outside the target or the clip
         std::uint64_t uploads = 0;         // textures uploaded
+        std::uint64_t evictions = 0;       // uploaded copies freed after going undrawn
         std::uint64_t failures = 0;        // SDL calls that failed
     };
 
@@ -74,6 +78,16 @@ public:
     void setSmoothScaling(bool smooth);
     bool isSmoothScaling() const { return smoothScaling_; }
 
+    struct MemoryPolicy {
+        /// Free a picture's pixels once uploaded when they can be decoded again from its file.
+        bool dropPixelsAfterUpload = false;
+        /// Free the uploaded copy (and such pixels) of a picture not drawn for this many
+        /// presented frames; 0: never.
+        std::uint64_t evictAfterFrames = 0;
+    };
+    void setMemoryPolicy(MemoryPolicy policy) { memoryPolicy_ = policy; }
+    const MemoryPolicy& getMemoryPolicy() const { return memoryPolicy_; }
+
     void setBlendMode(BlendMode mode) override { blendMode_ = mode; }
     /// Records into a RecordedDrawing (pictures retained), played back through this renderer.
     std::unique_ptr<DrawnPicture> record(const std::function<void(Renderer&)>& draw) override;
@@ -101,7 +115,11 @@ private:
 
     SDL_Renderer* renderer_;
     RefPtr<View> view_;
+    void evictIdleTextures();
+
     std::unordered_set<Texture*> uploaded_;
+    MemoryPolicy memoryPolicy_;
+    std::uint64_t framesPresented_ = 0;
     std::vector<PixelRect> clips_;  // pixel rectangles, each already inside the previous one
     Stats stats_;
     BlendMode blendMode_ = BlendMode::Normal;

@@ -22,6 +22,10 @@ struct WindowTarget {
 
 class WindowRenderer : private detail::WindowTarget, public SdlRenderer {
 public:
+    /// Frames a picture may go undrawn before its uploaded copy is freed: 3 s at 60 frames a
+    /// second, longer than any pause of a screen that is still showing.
+    static constexpr std::uint64_t kEvictAfterFrames = 180;
+
     /// `view` (retained) maps design units to the window's pixels; its frame size should be
     /// the renderer's output size (SDL_GetRendererOutputSize). Smooth scaling is on when the
     /// renderer is accelerated. Check isValid().

@@ -453,6 +453,50 @@ TEST_F(OffscreenRenderTest, RendererGoingFirstEmptiesTheSlotsAndAnotherCanUpload
     EXPECT_TRUE(colorNear(second.readPixel(25, 295), kRed, 0));
 }
 
+TEST_F(OffscreenRenderTest, AWindowsMemoryPolicyHoldsAPictureOnceAndOnlyWhileItIsDrawn) {
+    renderer_->setMemoryPolicy(SdlRenderer::MemoryPolicy{.dropPixelsAfterUpload = true, .evictAfterFrames = 40});
+    TextureCache::getInstance().setDecodeOnFirstUse(true);
+    RefPtr<Sprite> fromFile = Sprite::create("render/sheet.png");
+    TextureCache::getInstance().setDecodeOnFirstUse(false);
+    ASSERT_TRUE(fromFile);
+    RefPtr<Sprite> generated = Sprite::createWithTexture(Texture::createSolid(16, 16, kBlue));
+    fromFile->setPosition(200.f, 200.f);
+    generated->setPosition(500.f, 200.f);
+    const auto drawBoth = [&] {
+        renderer_->clear(kBlack);
+        fromFile->visit(*renderer_, RenderState{});
+        generated->visit(*renderer_, RenderState{});
+    };
+    drawBoth();
+    const Color4B red = at({200.f - 24.f, 200.f + 8.f}), green = at({200.f + 24.f, 200.f - 8.f});
+    EXPECT_TRUE(colorNear(red, kRed, 0));
+    EXPECT_TRUE(colorNear(green, kGreen, 0));
+    EXPECT_FALSE(fromFile->getTexture()->hasPixelsInMemory()) << "the renderer's copy is the only one";
+    EXPECT_TRUE(generated->getTexture()->hasPixelsInMemory()) << "no file to decode it from again";
+
+    // Drawn every frame: kept, whatever the time.
+    for (int frame = 0; frame < 120; ++frame) {
+        drawBoth();
+        renderer_->present();
+    }
+    EXPECT_EQ(renderer_->getStats().evictions, 0u);
+    EXPECT_EQ(renderer_->getStats().uploads, 2u);
+
+    // Off screen for long enough: both copies go; the generated one keeps its pixels.
+    for (int frame = 0; frame < 120; ++frame) renderer_->present();
+    EXPECT_EQ(renderer_->getStats().evictions, 2u);
+    EXPECT_EQ(renderer_->getUploadedTextureCount(), 0u);
+    EXPECT_EQ(fromFile->getTexture()->backendHandle, nullptr);
+    EXPECT_FALSE(fromFile->getTexture()->hasPixelsInMemory());
+    EXPECT_TRUE(generated->getTexture()->hasPixelsInMemory());
+
+    drawBoth();  // shown again: decoded and uploaded anew, the same picture
+    EXPECT_EQ(renderer_->getStats().uploads, 4u);
+    EXPECT_EQ(at({200.f - 24.f, 200.f + 8.f}), red);
+    EXPECT_EQ(at({200.f + 24.f, 200.f - 8.f}), green);
+    EXPECT_TRUE(colorNear(at({500.f, 200.f}), kBlue, 0));
+}
+
 TEST_F(OffscreenRenderTest, ChangedPixelsShowAfterPixelsChanged) {
     RefPtr<Sprite> sprite = Sprite::createWithTexture(Texture::createSolid(16, 16, kRed));
     sprite->setPosition(100.f, 100.f);

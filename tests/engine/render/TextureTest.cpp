@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include <SDL.h>
+
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/Sprite.h"
@@ -103,6 +109,69 @@ TEST_F(TextureTest, PreloadingOnThreadsLoadsWhatAddImageLoadsAndLogsTheSame) {
     ASSERT_NE(again, nullptr);
     for (const auto& [x, y] : {std::pair{5, 5}, std::pair{40, 5}, std::pair{63, 31}})
         EXPECT_EQ(again->getPixel(x, y), sheet->getPixel(x, y));
+}
+
+/// The picture cache reading only sizes, as a desktop window has it; put back afterwards.
+class DecodeOnFirstUseTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        TextureCache::getInstance().setDecodeOnFirstUse(true);
+    }
+    void TearDown() override {
+        TextureCache::getInstance().setDecodeOnFirstUse(false);
+        RenderTest::TearDown();
+    }
+};
+
+TEST_F(DecodeOnFirstUseTest, SizeComesFromTheHeaderPixelsOnFirstUseAndAgainAfterBeingDropped) {
+    Texture* sheet = TextureCache::getInstance().addImage("render/sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->getContentSize(), Size(64.f, 32.f));
+    EXPECT_FALSE(sheet->hasPixelsInMemory());
+    EXPECT_EQ(sheet->getPixel(40, 20), kGreen);
+    EXPECT_TRUE(sheet->hasPixelsInMemory());
+    EXPECT_TRUE(sheet->dropPixels());
+    EXPECT_FALSE(sheet->hasPixelsInMemory());
+    EXPECT_EQ(sheet->getPixel(5, 5), kRed) << "decoded again from the file";
+    EXPECT_EQ(sheet->getSurface()->w, 64);
+
+    // Pixels changed in memory are the only copy: never dropped.
+    SDL_Surface* surface = sheet->getSurface();
+    static_cast<std::uint8_t*>(surface->pixels)[1] = 255;  // the top-left pixel turns yellow
+    sheet->pixelsChanged();
+    EXPECT_FALSE(sheet->dropPixels());
+    EXPECT_EQ(sheet->getPixel(0, 0), kYellow);
+
+    // Pictures made in memory have no file to come back from.
+    RefPtr<Texture> solid = Texture::createSolid(2, 2, kBlue);
+    EXPECT_FALSE(solid->dropPixels());
+    EXPECT_EQ(solid->getPixel(1, 1), kBlue);
+}
+
+TEST_F(DecodeOnFirstUseTest, AFileThatFailsOnlyPastItsHeaderLogsOnceWhenFirstUsedAndDrawsNothing) {
+    const std::optional<std::string> whole = readWholeFile(kFixtures + "/render/sheet.png");
+    ASSERT_TRUE(whole);
+    const std::string truncated = ::testing::TempDir() + "/truncated_sheet.png";
+    {
+        std::ofstream out(truncated, std::ios::binary);
+        out << whole->substr(0, 40);  // signature and header, then nothing
+    }
+    LogCapture log;
+    Texture* texture = TextureCache::getInstance().addImage(truncated);
+    ASSERT_NE(texture, nullptr) << "the header reads";
+    EXPECT_EQ(texture->getPixelsWide(), 64);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(texture->getSurface(), nullptr);
+    EXPECT_EQ(texture->getPixel(5, 5), Color4B(0, 0, 0, 0));
+    ASSERT_EQ(log.lines().size(), 1u) << "once, however often it is asked for";
+    EXPECT_NE(log.lines()[0].find(truncated), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("cannot decode"), std::string::npos) << log.lines()[0];
+
+    // Files that are no PNG at all fail when added, as without decoding on first use.
+    EXPECT_EQ(TextureCache::getInstance().addImage("render/not_a_picture.png"), nullptr);
+    EXPECT_EQ(TextureCache::getInstance().addImage("render/no_such_picture.png"), nullptr);
+    std::remove(truncated.c_str());
 }
 
 TEST_F(TextureTest, CacheHoldsTexturesMadeElsewhereUnderAKey) {
