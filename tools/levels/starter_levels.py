@@ -10,7 +10,10 @@ drawn from a fixed seed. Every board is filled with plain pieces 1101-1105 so th
 without a run of three or a 2 x 2 square (the game would redraw those) and with at least three
 swaps that make a run. The output is the same on every run.
 
-Usage: starter_levels.py [OUTPUT]   (default: assets/data/level-1-100.json of this repository)
+Usage: starter_levels.py [FOLDER]   (default: assets/data of this repository)
+
+The level files themselves are written by levelset.py, which keeps levels 1 to 40 from here as
+they are; running this script runs `levelset.py build`.
 """
 import os
 import sys
@@ -462,18 +465,15 @@ def write(levels_, out):
 
 
 def main(argv):
-    here = os.path.dirname(os.path.abspath(__file__))
-    path = argv[1] if len(argv) > 1 else os.path.join(here, "..", "..", "assets", "data", "level-1-100.json")
-    generated = levels()
-    for n, level in enumerate(generated, start=1):
+    """Checks the hand-made levels, then writes the whole set with levelset.py (which takes its
+    first forty levels from here)."""
+    for n, level in enumerate(levels()[:40], start=1):
         problems = check_levels.level_errors(level) + check_levels.level_warnings(level)
         if problems:
             sys.exit(f"level {n}: {problems[0]}")
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as out:
-        write(generated, out)
-    print(f"wrote {len(generated)} levels to {os.path.normpath(path)}")
+    import levelset
+    return levelset.main(["build"] + (["--out", argv[1]] if len(argv) > 1 else []))
 
 
 if __name__ == "__main__":
-    main(sys.argv)
+    sys.exit(main(sys.argv))

@@ -364,14 +364,16 @@ bool isSpecialLevelPiece(int code) {
            (code >= 1331 && code <= 1335) || code == 1341;
 }
 
-TEST_F(LevelManagerTest, EveryShippedStarterLevelLoads) {
+TEST_F(LevelManagerTest, EveryShippedHandMadeLevelLoads) {
     useAssetRoot(PEBBLETON_TEST_ASSETS);
     const auto text = pe::FileUtils::getInstance().getStringFromFile("data/level-1-100.json");
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(LevelManager::findFileProblems(*text, 1), std::vector<std::string>{});
 
     pe::LogCapture log;
-    for (int n = 1; n <= 100; ++n) {
+    // Levels 1-40 are the hand-made starter levels; the generated ones are checked by the level
+    // set's own tests.
+    for (int n = 1; n <= 40; ++n) {
         const pe::RefPtr<Level> level = manager()->getLevel(n);
         ASSERT_NE(level, nullptr) << "level " << n;
         EXPECT_GE(level->width, 6) << "level " << n;
