@@ -4,6 +4,8 @@
 #include "engine/content/Timeline.h"
 #include "engine/scene/Action.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/level/LevelManager.h"
 #include "game/screens/LayoutParts.h"
 #include "game/services/GameConfig.h"
 #include "game/services/HostBridge.h"
@@ -14,6 +16,10 @@ constexpr const char* kLayout = "ui/CompleteUI.csb";
 constexpr float kStarTimeSpeed = 5.5f;
 /// Levels up to this one get their full-screen advertisement from the frame loop instead.
 constexpr int kLastLevelWithoutDialogAd = 4;
+/// The closing line: between the coins and the buttons, in the caption colour.
+constexpr float kClosingY = 440.f;
+constexpr float kClosingFontSize = 28.f;
+const pe::Color4B kClosingColour(110, 58, 22, 255);
 
 }  // namespace
 
@@ -41,6 +47,7 @@ bool LevelSuccessDialog::initWithLevel(int level, int score, int stars, int coin
     homeButton = screens::findPart<pe::Button>(root, "complete_exit", kLayout);
     replayButton = screens::findPart<pe::Button>(root, "replay", kLayout);
     nextButton = screens::findPart<pe::Button>(root, "upLevel", kLayout);
+    if (level >= LevelManager::kLastLevel) closeTheSet(root);
 
     if (level > kLastLevelWithoutDialogAd) {
         const float delay = 0.5f + 0.3f * pe::random01() + kStarInterval * float(stars);
@@ -70,4 +77,20 @@ void LevelSuccessDialog::prepareStar(pe::Node* root, int k, int stars) {
     root->addChild(trigger);
     trigger->runAction(pe::Sequence::create(pe::DelayTime::create(kStarInterval * float(k)),
                                             pe::CallFunc::create([timeline] { timeline->gotoFrameAndPlay(0, false); })));
+}
+
+void LevelSuccessDialog::closeTheSet(pe::Node* root) {
+    if (nextButton) {
+        nextButton->setVisible(false);
+        nextButton->setEnabled(false);
+        nextButton = nullptr;
+    }
+    if (pe::Node* title = pe::findChildByName(root, "title")) screens::setText(title, kClosingTitle);
+    pe::Text* text = pe::Text::create(kClosingText, pe::Text::kDefaultFont, kClosingFontSize);
+    text->setTextColor(kClosingColour);
+    text->setTextHorizontalAlignment(pe::TextHAlignment::Center);
+    text->setName("closing");
+    text->setPosition(pe::Vec2(360.f, kClosingY));
+    root->addChild(text);
+    closingMessage = text;
 }
