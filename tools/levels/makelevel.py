@@ -39,7 +39,7 @@ GOAL_KIND = {"cats": 1141, "strawberries": 1142, "icecakes": 1505, "cakes": 1601
 
 # Amounts on a board of 64 cells at goal step 0, before the role's factor.
 BASE_AMOUNT = {"cats": 9, "strawberries": 6, "icecakes": 4, "cakes": 6, "glassbabies": 6, "cream": 4,
-               "whitestones": 0.5, "roasters": 6, "devils": 5, "grease": 7, "mice": 8, "monkeys": 6,
+               "whitestones": 0.5, "roasters": 6, "devils": 5, "grease": 7, "mice": 14, "monkeys": 6,
                "stripes": 6, "bombs": 4, "colour": 32}
 ROLE_FACTOR = {"opening": 0.7, "relief": 0.8, "breather": 0.9, "rising": 1.0, "tough": 1.15, "hard": 1.3}
 KNOB_SCALE = 1.15
@@ -365,6 +365,8 @@ def colour_goals(d, plan, step, others):
     colours = list(COLOURS)
     d.shuffle(colours)
     share = (0.6 if two else 1.0) * (0.6 if others else 1.0)
+    if "belts" in plan.mechanics:
+        share *= 1.6  # belts bring pieces into runs: colours come in faster
     count = max(5, round(amount(plan, "colour", step, d.area) * share))
     return [(colours[k], count) for k in range(2 if two else 1)]
 

@@ -19,6 +19,12 @@ import subprocess
 import tempfile
 
 Z95 = 1.959963984540054
+# Outcomes of runs that did not end as a game ends: stuck (no rest after a move), broken (the
+# board's invariant), failed (the process died) and timed out (past the real-time limit).
+TROUBLE = ("stuck", "broken", "failed", "timedOut")
+# Real seconds a run may take before the simulator stops it; generous, as a loaded machine
+# must not turn slow runs into trouble.
+WALL_SECONDS = 900
 
 
 def wilson(hits, trials):
@@ -61,12 +67,12 @@ class Measurement:
             on = line.get("goalsMetOnMove")
             if on is None and outcome == "won":
                 on = line.get("moves")
-            if outcome in ("stuck", "broken", "failed"):
+            if outcome in TROUBLE:
                 stuck += outcome == "stuck"
                 broken += outcome == "broken"
-                failed += outcome == "failed"
+                failed += outcome in ("failed", "timedOut")
                 trouble.append(f"{outcome} seed {line.get('seed')}: {line.get('detail', '')}"[:300])
-            if on is not None and on > 0 and outcome not in ("stuck", "broken", "failed"):
+            if on is not None and on > 0 and outcome not in TROUBLE:
                 met[on] = met.get(on, 0) + 1
             else:
                 moves = int(line.get("moves", 0))
@@ -188,7 +194,7 @@ def measure(sim, level_number, level, runs, seed, budget, jobs, workdir, use_mov
         command = [sim, "play", "--level", str(level_number), "--runs", str(runs), "--seed", str(seed),
                    "--jobs", str(jobs), "--json", "--levels", path]
         if use_moves_option:
-            command += ["--moves", str(budget)]
+            command += ["--moves", str(budget), "--wall-seconds", str(WALL_SECONDS)]
         done = subprocess.run(command, capture_output=True, text=True)
         if done.returncode not in (0, 1) or not done.stdout.strip():
             raise RuntimeError(f"level {level_number}: {' '.join(command)} failed ({done.returncode}): "
