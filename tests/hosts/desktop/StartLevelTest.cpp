@@ -42,6 +42,7 @@ protected:
         pe::AutoreleasePool::current().drain();
         app.reset();
         LevelManager::getInstance()->currentLevel = nullptr;
+        LevelManager::getInstance()->setLevelFileOverride("");
         GameConfig::destroyInstance();
         pe::HostRuntime::setInstance(nullptr);
         pe::AudioEngine::setInstance(nullptr);
@@ -88,7 +89,8 @@ TEST_F(StartLevelTest, LeavingTheStartLevelLandsOnTheLevelMap) {
 
 TEST_F(StartLevelTest, AStartLevelThatCannotBeOpenedFailsTheStart) {
     const pe::LogCapture log;
-    EXPECT_FALSE(launch(150));  // the shipped files end before level 150
+    LevelManager::getInstance()->setLevelFileOverride("data/no-such-levels.json");
+    EXPECT_FALSE(launch(150));
     EXPECT_TRUE(log.contains("level 150 cannot be opened"));
 }
 
