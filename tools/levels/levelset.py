@@ -155,7 +155,7 @@ def write_table(design, rows, path):
         "settings.csv) and the measurements in measurements.jsonl; do not edit by hand. Target: the",
         "designed bot win rate; its band is the target +/- %d points. Measured: the share of %d bot" % (
             width // 2, design.settings["runs"]),
-        "runs that met the goals within the level's moves, with its 95%% interval. Used: the mean moves a",
+        "runs that met the goals within the level's moves, with its 95% interval. Used: the mean moves a",
         "run used. Step: the goal step the tuner chose (amounts x 1.15^step); variant: the board drawing.",
         "Levels 1-40 are hand-made and only measured.",
         "",

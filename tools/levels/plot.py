@@ -81,13 +81,13 @@ def curve_png(rows, band_width, per_panel=250, pixels_per_level=4, panel_height=
     """rows: dicts with level, target, rate, low, high (percent; rate None when unmeasured) and
     handmade. Panels of `per_panel` levels, one under the other."""
     panels = (len(rows) + per_panel - 1) // per_panel
-    left, right, top, gap = 70, 20, 50, 50
+    left, right, top, gap = 70, 20, 64, 50
     plot_w = per_panel * pixels_per_level
     width = left + plot_w + right
     height = top + panels * (panel_height + gap)
     c = Canvas(width, height)
-    c.text(left, 12, "target band (blue) and measured bot win rate with 95% interval: "
-                     "green inside the band, red outside, grey hand-made", scale=2)
+    c.text(left, 8, "bot win rate by level: target band (blue), measured (dot) with 95% interval", scale=2)
+    c.text(left, 30, "green: inside the band, red: outside, grey: hand-made (not tuned)", scale=2)
     for p in range(panels):
         y0 = top + p * (panel_height + gap)
 
