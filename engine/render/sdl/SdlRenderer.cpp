@@ -36,12 +36,13 @@ SDL_FRect boundsOf(const Vec2 corners[4]) {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-/// The rectangle with its edges moved to the nearest pixel boundaries. SDL's software renderer
-/// truncates a float rectangle's position and size, which moves a scaled picture up and left by
-/// up to a pixel, shrinks it by up to another and opens one-pixel seams between rectangles that
-/// touch; snapped here, every edge lands within half a pixel of where it belongs, on every
-/// renderer.
-SDL_FRect onPixels(const SDL_FRect& r) {
+/// The rectangle with its edges moved to the nearest pixel boundaries (when `snap`). SDL's
+/// software renderer truncates a float rectangle's position and size, which moves a scaled
+/// picture up and left by up to a pixel, shrinks it by up to another and opens one-pixel seams
+/// between rectangles that touch; snapped, every edge lands within half a pixel of where it
+/// belongs. Hardware renderers draw float rectangles as they are, so they are left alone there.
+SDL_FRect onPixels(const SDL_FRect& r, bool snap) {
+    if (!snap) return r;
     const float x0 = std::round(r.x), y0 = std::round(r.y);
     return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
 }
@@ -57,6 +58,8 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, View* view) : renderer_(renderer), view_(view) {
     if (!renderer_) logAt(LogLevel::Error, "SdlRenderer: no SDL renderer given, nothing will be drawn");
+    SDL_RendererInfo info{};
+    pixelSnap_ = !renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() { releaseTextures(); }
@@ -185,7 +188,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourceRect, co
     if (std::fabs(u.y) <= tolerance && std::fabs(v.x) <= tolerance) {
         SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(copy, tint.a);
-        const SDL_FRect destination = onPixels(boundsOf(corners));
+        const SDL_FRect destination = onPixels(boundsOf(corners), pixelSnap_);
         const int flip = (u.x < 0.f ? SDL_FLIP_HORIZONTAL : 0) | (v.y < 0.f ? SDL_FLIP_VERTICAL : 0);
         if (flip == SDL_FLIP_NONE) {
             ++stats_.copies;
@@ -204,7 +207,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourceRect, co
         SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(copy, tint.a);
         const Vec2 centre = m.apply({quadSize.width / 2, quadSize.height / 2});
-        const SDL_FRect destination = onPixels({centre.x - uLength / 2, centre.y - vLength / 2, uLength, vLength});
+        const SDL_FRect destination = onPixels({centre.x - uLength / 2, centre.y - vLength / 2, uLength, vLength}, pixelSnap_);
         const double angle = radiansToDegrees(std::atan2(u.y, u.x));
         const bool mirrored = u.x * v.y - u.y * v.x < 0.f;
         ++stats_.rotatedCopies;
@@ -242,7 +245,7 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& toWorld, Col
     if (std::fabs(m.b) <= tolerance && std::fabs(m.c) <= tolerance) {
         // Snapped like the copies: two rectangles that share an edge in design units share it in
         // pixels too, with neither a gap nor an overlap between them at any screen scale.
-        const SDL_FRect area = onPixels(boundsOf(corners));
+        const SDL_FRect area = onPixels(boundsOf(corners), pixelSnap_);
         ++stats_.rectFills;
         if (SDL_RenderFillRectF(renderer_, &area) != 0) noteFailure("SDL_RenderFillRectF");
         return;

@@ -125,6 +125,7 @@ private:
     BlendMode blendMode_ = BlendMode::Normal;
     bool failureLogged_ = false;
     bool smoothScaling_ = false;
+    bool pixelSnap_ = true;  // rectangles snapped to whole pixels (the software renderer)
 };
 
 }  // namespace pe
