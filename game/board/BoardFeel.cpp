@@ -108,7 +108,7 @@ void BoardFeel::burst(const pe::Vec2& at, pe::Color3B colour, int count, float s
         spark.velocity = pe::Vec2(std::cos(angle) * v, std::sin(angle) * v + 120.f * scale);
         spark.age = 0.f;
         spark.life = uniform(0.32f, 0.5f);
-        spark.size = uniform(0.55f, 1.f) * scale;
+        spark.size = uniform(0.8f, 1.4f) * scale;
         spark.alive = true;
         spark.sprite->setPosition(at + pe::Vec2(std::cos(angle), std::sin(angle)) * (10.f * scale));
         spark.sprite->setColor(colour);
