@@ -753,6 +753,11 @@ public:
     void AddMark(GameCoin* piece, int points);
 
     int markLabelCursor = 0;
+    // The rise-and-fade of each score label, made once and run again for every award (an award
+    // per cleared piece would otherwise build four actions); the cell size they were made for.
+    std::vector<pe::RefPtr<pe::Sequence>> markLabelRises;
+    int markLabelRiseCell = -1;
+    pe::Sequence* markLabelRise(std::size_t label);
     std::array<int, 3> starShown{};
 
     // ============================================================================================

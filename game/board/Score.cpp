@@ -28,6 +28,19 @@ bool labelColour(int colour, pe::Color3B& out) {
 
 }  // namespace
 
+pe::Sequence* GameScene::markLabelRise(std::size_t label) {
+    if (markLabelRiseCell != cellSize || markLabelRises.size() != markLabelList.size()) {
+        markLabelRises.assign(markLabelList.size(), nullptr);
+        markLabelRiseCell = cellSize;
+    }
+    // A finished or stopped sequence starts over from its beginning when run again.
+    pe::RefPtr<pe::Sequence>& rise = markLabelRises[label];
+    if (!rise)
+        rise = pe::Sequence::create(pe::FadeIn::create(0.01f), pe::MoveBy::create(0.5f, pe::Vec2(0.f, float(cellSize - 15))),
+                                    pe::FadeOut::create(0.5f));
+    return rise.get();
+}
+
 void GameScene::AddMark(GameCoin* piece, int points) {
     if (piece && !markLabelList.empty()) {
         markLabelCursor = (markLabelCursor + 1) % static_cast<int>(markLabelList.size());
@@ -40,9 +53,7 @@ void GameScene::AddMark(GameCoin* piece, int points) {
         label->setPosition(piece->getPosition() + pe::Vec2(0.f, 15.f));
         label->setOpacity(0);
         label->setVisible(true);
-        label->runAction(pe::Sequence::create(pe::FadeIn::create(0.01f),
-                                              pe::MoveBy::create(0.5f, pe::Vec2(0.f, float(cellSize - 15))),
-                                              pe::FadeOut::create(0.5f)));
+        label->runAction(markLabelRise(static_cast<std::size_t>(markLabelCursor)));
     }
 
     addScoreLater(points);
