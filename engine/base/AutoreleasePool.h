@@ -22,6 +22,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> spare_;  // empty; the storage of the last drain, so adding does not regrow
 };
 
 }  // namespace pe

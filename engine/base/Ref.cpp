@@ -26,8 +26,11 @@ AutoreleasePool& AutoreleasePool::current() {
 
 void AutoreleasePool::drain() {
     std::vector<Ref*> objects;
-    objects.swap(objects_);
+    objects.swap(objects_);  // what is autoreleased while releasing waits for the next drain
+    objects_.swap(spare_);
     for (Ref* object : objects) object->release();
+    objects.clear();
+    spare_.swap(objects);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {
