@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "game/level/BeltCircuit.h"
 #include "game/level/EndlessRefill.h"
+#include "game/level/TileCatalogue.h"
 
 std::unique_ptr<LevelManager> LevelManager::_instance;
 
@@ -84,6 +85,11 @@ pe::RefPtr<Level> LevelManager::levelFromText(int n, const std::string& fileName
     std::string problem;
     if (!level->init(n, root[position], &problem)) {
         reportUnavailable(n, fileName, problem);
+        return nullptr;
+    }
+    // A piece whose code is in no catalogue has no picture: it would sit invisible on the board.
+    if (const std::vector<std::string> unknown = TileCatalogue::findUnknownCodes(*level); !unknown.empty()) {
+        reportUnavailable(n, fileName, unknown.front());
         return nullptr;
     }
     // A belt step on broken belts would leave one piece registered on two cells.

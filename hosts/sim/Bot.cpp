@@ -6,7 +6,7 @@
 
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
-#include "hosts/sim/LevelLint.h"
+#include "game/level/TileCatalogue.h"
 
 namespace pebbleton::sim {
 namespace {
@@ -146,7 +146,7 @@ std::string Bot::checkBoard(const GameScene& game) {
         if (piece->getIndex() != static_cast<int>(i)) {
             return "the piece of cell " + std::to_string(i) + " has index " + std::to_string(piece->getIndex());
         }
-        if (!LevelLint::isCataloguePiece(piece->type) && piece->type != tile::kHiddenCoin)
+        if (!TileCatalogue::isPiece(piece->type) && piece->type != tile::kHiddenCoin)
             return "the piece of cell " + std::to_string(i) + " has code " + std::to_string(piece->type) +
                    ", which is in no catalogue";
     }

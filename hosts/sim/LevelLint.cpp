@@ -14,72 +14,17 @@
 #include "game/level/BeltCircuit.h"
 #include "game/level/EndlessRefill.h"
 #include "game/level/LevelManager.h"
+#include "game/level/TileCatalogue.h"
 
 namespace pebbleton::sim {
 namespace {
 
-struct CodeRange {
-    int first;
-    int last;
-};
-
-template <std::size_t N>
-bool inRanges(int code, const CodeRange (&ranges)[N]) {
-    return std::any_of(std::begin(ranges), std::end(ranges),
-                       [code](CodeRange r) { return code >= r.first && code <= r.last; });
-}
-
 bool inRange(int code, int first, int last) { return code >= first && code <= last; }
 
-// The tile catalogue, by the layer a level file may put a code in.
-constexpr CodeRange kPieceCodes[] = {
-    {0, 0},          // no cell (a hole)
-    {1101, 1106},    // plain pieces
-    {1121, 1122},    // cat, green devil
-    {1142, 1145},    // strawberries
-    {1161, 1161},    // fixed block
-    {1201, 1206},    // chained pieces
-    {1301, 1306},    // row stripes
-    {1311, 1316},    // column stripes
-    {1321, 1326},    // area bombs
-    {1331, 1336},    // butterflies
-    {1341, 1341},    // colour bomb
-    {1501, 1504},    // cream
-    {1901, 1906},    // monkeys
-    {1911, 1913},    // glass babies
-    {1951, 1952},    // roasters
-};
-constexpr CodeRange kLayerCodes[] = {
-    {BeltCircuit::kFirstCode, BeltCircuit::kLastCode},
-    {1601, 1601},  // cakes
-    {1606, 1606},
-    {1620, 1620},
-    {1607, 1607},  // white stone
-    {1608, 1616},  // glass, snow, the mouse marker, grease
-    {1661, 1666},  // ice cakes
-};
-constexpr CodeRange kGoalKinds[] = {
-    {1101, 1106},  // pieces of a colour
-    {1122, 1122},  // green devils
-    {1125, 1125},  // roasters
-    {1141, 1141},  // cats
-    {1142, 1142},  // strawberry steps
-    {1403, 1403},  // area bombs cleared
-    {1501, 1504},  // cream leaving the board
-    {1505, 1505},  // ice cakes freed
-    {1601, 1601},  // cake steps
-    {1607, 1607},  // white stones painted
-    {1614, 1614},  // mice caught
-    {1616, 1617},  // grease cleared
-    {1702, 1702},  // monkeys
-    {1706, 1706},  // stripes cleared
-    {1915, 1915},  // glass babies
-};
-
 /// 0 (no cell) is a piece code; 0 in a layer means no layer.
-bool isPieceCode(int code) { return inRanges(code, kPieceCodes); }
-bool isLayerCode(int code) { return inRanges(code, kLayerCodes); }
-bool isGoalKind(int code) { return inRanges(code, kGoalKinds); }
+bool isPieceCode(int code) { return TileCatalogue::isPiece(code); }
+bool isLayerCode(int code) { return TileCatalogue::isLayer(code); }
+bool isGoalKind(int code) { return TileCatalogue::isGoalKind(code); }
 
 bool isGrease(int code) { return code == 1615 || code == 1616; }
 bool isIceCake(int code) { return inRange(code, 1661, 1666); }
@@ -172,7 +117,7 @@ private:
         for (int column = 0; column < level_.width && column < int(level_.topHole.size()); ++column) {
             const int code = level_.topHole[std::size_t(column)];
             // 0 refills the column with random colours; a code of 1101 or more is what falls in.
-            if (code == 0 || (code >= 1101 && isPieceCode(code))) continue;
+            if (TileCatalogue::isRefill(code)) continue;
             problems_.push_back("\"topHoleBox\".\"topHole\"[" + std::to_string(column) + "] " + std::to_string(code) +
                                 " is neither 0 (random colours) nor a piece code");
         }
@@ -462,7 +407,6 @@ private:
 
 std::vector<std::string> LevelLint::checkLevel(const Level& level) { return LevelCheck(level).run(); }
 
-bool LevelLint::isCataloguePiece(int code) { return isPieceCode(code); }
 
 int LevelLint::firstLevelOfFileName(const std::string& fileName) {
     static const std::regex shipped(R"(level-(\d{1,4})-(\d{1,4})\.json)");

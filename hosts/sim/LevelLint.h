@@ -25,10 +25,6 @@ public:
     /// hold fewer.
     static std::vector<std::string> checkFileText(std::string_view text, const std::string& fileName);
 
-    /// Whether `code` is a piece of the tile catalogue (0, a hole, included): what a level file
-    /// may put in a cell's piece layer, and all a piece at rest may be.
-    static bool isCataloguePiece(int code);
-
     /// The first level number of a shipped level file name, 0 when `fileName` is not one.
     static int firstLevelOfFileName(const std::string& fileName);
 };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -74,19 +75,28 @@ void readLevels(const Input& input, const std::string& text) {
     }
 }
 
-/// The profile is read, or moved aside whole; either way the store saves and reads back.
+/// The profile is read, or moved aside whole; either way every value the store then holds saves
+/// and reads back unchanged.
 void readProfile(const Input&, const std::string& text) {
     simtest::TempFolder folder;
     const std::string file = folder.write("settings.json", text);
     pe::LogCapture quiet;
-    pe::JsonFileSettingsStore store(file);
-    if (!store.corruptFileMovedTo().empty()) {
-        EXPECT_EQ(pe::readWholeFile(store.corruptFileMovedTo().string()), text);
-        EXPECT_TRUE(store.keys().empty());
+    std::map<std::string, pe::SettingsValue> held;
+    {
+        pe::JsonFileSettingsStore store(file);
+        if (!store.corruptFileMovedTo().empty()) {
+            EXPECT_EQ(pe::readWholeFile(store.corruptFileMovedTo().string()), text);
+            EXPECT_TRUE(store.keys().empty());
+        }
+        store.setIntegerForKey("regression", 7);
+        for (const std::string& key : store.keys()) held[key] = *store.getValueForKey(key);
+        ASSERT_TRUE(store.flush());
     }
-    store.setIntegerForKey("regression", 7);
-    ASSERT_TRUE(store.flush());
-    EXPECT_EQ(pe::JsonFileSettingsStore(file).getIntegerForKey("regression"), 7);
+    const pe::JsonFileSettingsStore reread(file);
+    EXPECT_TRUE(reread.corruptFileMovedTo().empty());
+    std::map<std::string, pe::SettingsValue> readBack;
+    for (const std::string& key : reread.keys()) readBack[key] = *reread.getValueForKey(key);
+    EXPECT_EQ(readBack, held);
 }
 
 /// What the process writes to its standard error while the object lives (a game session
