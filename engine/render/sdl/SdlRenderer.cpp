@@ -56,10 +56,20 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 }  // namespace
 
+/// Pictures larger than this (pixels of the drawn size) are scaled as they are drawn.
+constexpr int kMostPrescaledPixels = 512 * 512;
+/// Sizes kept for one picture; past them a picture is scaled as it is drawn.
+constexpr std::size_t kMostPrescaledSizes = 8;
+/// Frames a kept size may go undrawn before it is freed, and how often that is looked at.
+constexpr std::uint64_t kPrescaledIdleFrames = 120;
+constexpr std::uint64_t kPrescaledSweepFrames = 30;
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, View* view) : renderer_(renderer), view_(view) {
     if (!renderer_) logAt(LogLevel::Error, "SdlRenderer: no SDL renderer given, nothing will be drawn");
     SDL_RendererInfo info{};
-    pixelSnap_ = !renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool known = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0;
+    pixelSnap_ = !known || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    canPrescale_ = known && (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
 }
 
 SdlRenderer::~SdlRenderer() { releaseTextures(); }
@@ -68,6 +78,10 @@ void SdlRenderer::releaseTextures() {
     const std::vector<Texture*> textures(uploaded_.begin(), uploaded_.end());
     for (Texture* texture : textures) texture->releaseBackend();  // each erases itself from uploaded_
     uploaded_.clear();
+    for (const auto& [texture, sizes] : scaled_)
+        for (const ScaledCopy& entry : sizes)
+            if (entry.copy) SDL_DestroyTexture(entry.copy);
+    scaled_.clear();
 }
 
 void SdlRenderer::noteFailure(const char* what) {
@@ -115,6 +129,7 @@ SDL_Texture* SdlRenderer::uploaded(const Texture& texture) {
     texture.backendHandle = copy;
     texture.backendOwner = this;
     texture.releaseBackendHandle = [this, key](void* handle) {
+        forgetPrescaled(key);
         SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
         uploaded_.erase(key);
     };
@@ -125,7 +140,81 @@ SDL_Texture* SdlRenderer::uploaded(const Texture& texture) {
     return copy;
 }
 
+SDL_Texture* SdlRenderer::prescaled(const Texture& texture, SDL_Texture* copy, const SDL_Rect& source, int w, int h) {
+    std::vector<ScaledCopy>& sizes = scaled_[&texture];
+    ScaledCopy* entry = nullptr;
+    for (ScaledCopy& candidate : sizes)
+        if (candidate.w == w && candidate.h == h && candidate.x == source.x && candidate.y == source.y &&
+            candidate.sourceW == source.w && candidate.sourceH == source.h) {
+            entry = &candidate;
+            break;
+        }
+    if (!entry) {
+        if (sizes.size() >= kMostPrescaledSizes) return nullptr;  // changing size: scaled as drawn
+        sizes.push_back(ScaledCopy{source.x, source.y, source.w, source.h, w, h});
+        entry = &sizes.back();
+    }
+    if (entry->framesUsed == 0 || entry->lastUse != framesCleared_) ++entry->framesUsed;
+    entry->lastUse = framesCleared_;
+    if (entry->copy || entry->framesUsed < 2) return entry->copy;
+
+    // Scaled by the same nearest-texel stepping SDL uses for a scaled copy, into a picture of
+    // the drawn size; blending and tints apply when it is drawn.
+    SDL_Texture* scaled = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!scaled) return nullptr;
+    SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
+    bool made = SDL_SetRenderTarget(renderer_, scaled) == 0;
+    if (made) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(copy, 255, 255, 255);
+        SDL_SetTextureAlphaMod(copy, 255);
+        made = SDL_RenderCopy(renderer_, copy, &source, nullptr) == 0;
+    }
+    SDL_SetRenderTarget(renderer_, previousTarget);
+    applyClip();
+    if (!made) {
+        SDL_DestroyTexture(scaled);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(scaled, SDL_ScaleModeNearest);
+    entry->copy = scaled;
+    ++stats_.prescales;
+    return scaled;
+}
+
+void SdlRenderer::forgetPrescaled(const Texture* texture) {
+    const auto it = scaled_.find(texture);
+    if (it == scaled_.end()) return;
+    for (const ScaledCopy& entry : it->second)
+        if (entry.copy) SDL_DestroyTexture(entry.copy);
+    scaled_.erase(it);
+}
+
+void SdlRenderer::sweepPrescaled() {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        std::vector<ScaledCopy>& sizes = it->second;
+        std::erase_if(sizes, [this](const ScaledCopy& entry) {
+            if (framesCleared_ - entry.lastUse <= kPrescaledIdleFrames) return false;
+            if (entry.copy) SDL_DestroyTexture(entry.copy);
+            return true;
+        });
+        it = sizes.empty() ? scaled_.erase(it) : std::next(it);
+    }
+}
+
 void SdlRenderer::setSmoothScaling(bool smooth) {
+    if (smooth) {
+        // Kept sizes were sampled by nearest texel.
+        const std::vector<const Texture*> textures = [this] {
+            std::vector<const Texture*> keys;
+            for (const auto& [texture, sizes] : scaled_) keys.push_back(texture);
+            return keys;
+        }();
+        for (const Texture* texture : textures) forgetPrescaled(texture);
+    }
     smoothScaling_ = smooth;
     for (const Texture* texture : uploaded_)
         SDL_SetTextureScaleMode(static_cast<SDL_Texture*>(texture->backendHandle),
@@ -134,6 +223,8 @@ void SdlRenderer::setSmoothScaling(bool smooth) {
 
 void SdlRenderer::clear(Color4B color) {
     if (!renderer_) return;
+    ++framesCleared_;
+    if (!scaled_.empty() && framesCleared_ % kPrescaledSweepFrames == 0) sweepPrescaled();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     if (SDL_RenderClear(renderer_) != 0) noteFailure("SDL_RenderClear");
 }
@@ -192,6 +283,22 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& sourceRect, co
         const int flip = (u.x < 0.f ? SDL_FLIP_HORIZONTAL : 0) | (v.y < 0.f ? SDL_FLIP_VERTICAL : 0);
         if (flip == SDL_FLIP_NONE) {
             ++stats_.copies;
+            const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
+            if (canPrescale_ && !smoothScaling_ && (w != source.w || h != source.h) && w > 0 && h > 0 &&
+                w * h <= kMostPrescaledPixels) {
+                if (SDL_Texture* scaled = prescaled(texture, copy, source, w, h)) {
+                    SDL_SetTextureBlendMode(scaled, blendMode_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureColorMod(scaled, tint.r, tint.g, tint.b);
+                    SDL_SetTextureAlphaMod(scaled, tint.a);
+                    ++stats_.prescaledCopies;
+                    if (SDL_RenderCopyF(renderer_, scaled, nullptr, &destination) != 0) noteFailure("SDL_RenderCopyF");
+                    return;
+                }
+                // prescaled() may have changed the copy's blending: set it again.
+                SDL_SetTextureBlendMode(copy, blendMode_ == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+                SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(copy, tint.a);
+            }
             if (SDL_RenderCopyF(renderer_, copy, &source, &destination) != 0) noteFailure("SDL_RenderCopyF");
         } else {
             ++stats_.flippedCopies;

@@ -12,6 +12,10 @@
 // the texture's colour and alpha modulation; everything is alpha blended. Quads that fall
 // wholly outside the target (or the clip) are skipped.
 //
+// On a software renderer with nearest-texel sampling, a picture drawn at one scaled size in
+// two frames or more is scaled once into a picture of that size, which is then copied 1:1:
+// SDL's software scaling with blending costs several times a plain blended copy.
+//
 // Textures are uploaded on first use and cached in Texture::backendHandle; the copy is freed
 // when the texture dies, when its pixels change, or when this renderer is destroyed. The
 // SDL_Renderer must outlive this object. A renderer whose uploads are copies of their own (a
@@ -19,6 +23,7 @@
 // undrawn for a while (setMemoryPolicy): a picture made from a file is then held once, and
 // only while it is shown; it is decoded and uploaded again when next drawn.
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -29,6 +34,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace pe {
 
@@ -45,6 +51,8 @@ public:
         std::uint64_t culled = 0;          // outside the target or the clip
         std::uint64_t uploads = 0;         // textures uploaded
         std::uint64_t evictions = 0;       // uploaded copies freed after going undrawn
+        std::uint64_t prescaledCopies = 0; // copies (counted above too) of a picture kept at its drawn size
+        std::uint64_t prescales = 0;       // pictures scaled to a drawn size and kept
         std::uint64_t failures = 0;        // SDL calls that failed
     };
 
@@ -116,6 +124,21 @@ private:
     SDL_Renderer* renderer_;
     RefPtr<View> view_;
     void evictIdleTextures();
+    /// A copy of `source` of `texture` (uploaded as `copy`) scaled to w x h, made once the
+    /// picture has been drawn at that size in two frames; null until then or when it fails.
+    SDL_Texture* prescaled(const Texture& texture, SDL_Texture* copy, const SDL_Rect& source, int w, int h);
+    void forgetPrescaled(const Texture* texture);
+    void sweepPrescaled();
+
+    struct ScaledCopy {
+        int x, y, sourceW, sourceH, w, h;
+        SDL_Texture* copy = nullptr;  // null until drawn at this size in two frames
+        std::uint64_t lastUse = 0;    // frame (clear) count
+        int framesUsed = 0;
+    };
+    std::unordered_map<const Texture*, std::vector<ScaledCopy>> scaled_;
+    bool canPrescale_ = false;  // a software renderer that draws into textures
+    std::uint64_t framesCleared_ = 0;
 
     std::unordered_set<Texture*> uploaded_;
     MemoryPolicy memoryPolicy_;

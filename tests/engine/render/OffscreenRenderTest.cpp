@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -495,6 +496,43 @@ TEST_F(OffscreenRenderTest, AWindowsMemoryPolicyHoldsAPictureOnceAndOnlyWhileItI
     EXPECT_EQ(at({200.f - 24.f, 200.f + 8.f}), red);
     EXPECT_EQ(at({200.f + 24.f, 200.f - 8.f}), green);
     EXPECT_TRUE(colorNear(at({500.f, 200.f}), kBlue, 0));
+}
+
+TEST_F(OffscreenRenderTest, APictureDrawnAtOneScaledSizeIsScaledOnceAndLooksAsWhenScaledEachTime) {
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(quadrantTexture(16));
+    sprite->setPosition(360.f, 640.f);
+    sprite->setScale(10.f);      // 16 texels drawn 40 pixels wide
+    sprite->setOpacity(200);     // blended over what is below
+    RefPtr<Sprite> below = Sprite::createWithTexture(Texture::createSolid(8, 8, kGreen));
+    below->setPosition(360.f, 640.f);
+    below->setScale(30.f);
+    const auto frame = [&] {
+        renderer_->clear(kBlack);
+        below->visit(*renderer_, RenderState{});
+        sprite->visit(*renderer_, RenderState{});
+        std::vector<Color4B> pixels;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 180; ++x) pixels.push_back(renderer_->readPixel(x, y));
+        return pixels;
+    };
+    const std::vector<Color4B> scaledAsDrawn = frame();
+    EXPECT_EQ(renderer_->getStats().prescales, 0u) << "one frame at a size: scaled as drawn";
+    const std::vector<Color4B> fromTheKeptSize = frame();
+    EXPECT_EQ(renderer_->getStats().prescales, 2u) << "both pictures kept at their drawn sizes";
+    EXPECT_EQ(renderer_->getStats().prescaledCopies, 2u);
+    frame();
+    EXPECT_EQ(renderer_->getStats().prescales, 2u) << "scaled once";
+    // SDL rounds a blend of a plain copy and of a scaled one a little differently.
+    for (std::size_t i = 0; i < scaledAsDrawn.size(); ++i)
+        ASSERT_TRUE(colorNear(fromTheKeptSize[i], scaledAsDrawn[i], 2)) << "pixel " << i % 180 << ", " << i / 180;
+    EXPECT_TRUE(colorNear(at({360.f - 40.f, 640.f + 40.f}), Color4B(200, 55, 0, 255), 2)) << "red at 200 over green";
+
+    // A size that changes every frame is scaled as drawn; nothing piles up.
+    for (int step = 1; step <= 20; ++step) {
+        sprite->setScale(10.f + 0.5f * float(step));
+        frame();
+    }
+    EXPECT_EQ(renderer_->getStats().prescales, 2u);
 }
 
 TEST_F(OffscreenRenderTest, ChangedPixelsShowAfterPixelsChanged) {
