@@ -63,6 +63,8 @@ constexpr std::size_t kMostPrescaledSizes = 8;
 /// Frames a kept size may go undrawn before it is freed, and how often that is looked at.
 constexpr std::uint64_t kPrescaledIdleFrames = 120;
 constexpr std::uint64_t kPrescaledSweepFrames = 30;
+/// Fill pictures kept at once (sizes and colours); past them rectangles are filled as drawn.
+constexpr std::size_t kMostFilledPictures = 64;
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, View* view) : renderer_(renderer), view_(view) {
     if (!renderer_) logAt(LogLevel::Error, "SdlRenderer: no SDL renderer given, nothing will be drawn");
@@ -82,6 +84,9 @@ void SdlRenderer::releaseTextures() {
         for (const ScaledCopy& entry : sizes)
             if (entry.copy) SDL_DestroyTexture(entry.copy);
     scaled_.clear();
+    for (const auto& [key, entry] : filled_)
+        if (entry.copy) SDL_DestroyTexture(entry.copy);
+    filled_.clear();
 }
 
 void SdlRenderer::noteFailure(const char* what) {
@@ -185,6 +190,39 @@ SDL_Texture* SdlRenderer::prescaled(const Texture& texture, SDL_Texture* copy, c
     return scaled;
 }
 
+SDL_Texture* SdlRenderer::filledPicture(Color4B color, int w, int h) {
+    const std::uint64_t key = (std::uint64_t(std::uint16_t(w)) << 48) | (std::uint64_t(std::uint16_t(h)) << 32) |
+                              (std::uint64_t(color.r) << 24) | (std::uint64_t(color.g) << 16) | (std::uint64_t(color.b) << 8) |
+                              std::uint64_t(color.a);
+    auto it = filled_.find(key);
+    if (it == filled_.end()) {
+        if (filled_.size() >= kMostFilledPictures) return nullptr;
+        it = filled_.emplace(key, FilledPicture{}).first;
+    }
+    FilledPicture& entry = it->second;
+    if (entry.framesUsed == 0 || entry.lastUse != framesCleared_) ++entry.framesUsed;
+    entry.lastUse = framesCleared_;
+    if (entry.copy || entry.framesUsed < 2) return entry.copy;
+
+    SDL_Texture* picture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!picture) return nullptr;
+    SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
+    bool made = SDL_SetRenderTarget(renderer_, picture) == 0;
+    if (made) {
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        made = SDL_RenderClear(renderer_) == 0;  // the colour as it is, not blended
+    }
+    SDL_SetRenderTarget(renderer_, previousTarget);
+    applyClip();
+    if (!made) {
+        SDL_DestroyTexture(picture);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    entry.copy = picture;
+    return picture;
+}
+
 void SdlRenderer::forgetPrescaled(const Texture* texture) {
     const auto it = scaled_.find(texture);
     if (it == scaled_.end()) return;
@@ -203,6 +241,11 @@ void SdlRenderer::sweepPrescaled() {
         });
         it = sizes.empty() ? scaled_.erase(it) : std::next(it);
     }
+    std::erase_if(filled_, [this](const auto& item) {
+        if (framesCleared_ - item.second.lastUse <= kPrescaledIdleFrames) return false;
+        if (item.second.copy) SDL_DestroyTexture(item.second.copy);
+        return true;
+    });
 }
 
 void SdlRenderer::setSmoothScaling(bool smooth) {
@@ -224,7 +267,7 @@ void SdlRenderer::setSmoothScaling(bool smooth) {
 void SdlRenderer::clear(Color4B color) {
     if (!renderer_) return;
     ++framesCleared_;
-    if (!scaled_.empty() && framesCleared_ % kPrescaledSweepFrames == 0) sweepPrescaled();
+    if ((!scaled_.empty() || !filled_.empty()) && framesCleared_ % kPrescaledSweepFrames == 0) sweepPrescaled();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     if (SDL_RenderClear(renderer_) != 0) noteFailure("SDL_RenderClear");
 }
@@ -354,6 +397,16 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& toWorld, Col
         // pixels too, with neither a gap nor an overlap between them at any screen scale.
         const SDL_FRect area = onPixels(boundsOf(corners), pixelSnap_);
         ++stats_.rectFills;
+        const int w = static_cast<int>(area.w), h = static_cast<int>(area.h);
+        if (canPrescale_ && color.a < 255 && w > 0 && h > 0 && w * h <= kMostPrescaledPixels) {
+            if (SDL_Texture* picture = filledPicture(color, w, h)) {
+                ++stats_.filledCopies;
+                if (SDL_RenderCopyF(renderer_, picture, nullptr, &area) != 0) noteFailure("SDL_RenderCopyF");
+                return;
+            }
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // as filledPicture may have left them
+            SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        }
         if (SDL_RenderFillRectF(renderer_, &area) != 0) noteFailure("SDL_RenderFillRectF");
         return;
     }

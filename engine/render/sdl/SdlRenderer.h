@@ -14,7 +14,9 @@
 //
 // On a software renderer with nearest-texel sampling, a picture drawn at one scaled size in
 // two frames or more is scaled once into a picture of that size, which is then copied 1:1:
-// SDL's software scaling with blending costs several times a plain blended copy.
+// SDL's software scaling with blending costs several times a plain blended copy. Likewise a
+// translucent colour rectangle drawn at one size and colour in two frames is kept as a picture
+// of that size and copied: SDL's blended fill of these pixels is slower still.
 //
 // Textures are uploaded on first use and cached in Texture::backendHandle; the copy is freed
 // when the texture dies, when its pixels change, or when this renderer is destroyed. The
@@ -53,6 +55,7 @@ public:
         std::uint64_t evictions = 0;       // uploaded copies freed after going undrawn
         std::uint64_t prescaledCopies = 0; // copies (counted above too) of a picture kept at its drawn size
         std::uint64_t prescales = 0;       // pictures scaled to a drawn size and kept
+        std::uint64_t filledCopies = 0;    // rectangle fills drawn as copies of a kept picture (counted in rectFills too)
         std::uint64_t failures = 0;        // SDL calls that failed
     };
 
@@ -137,6 +140,14 @@ private:
         int framesUsed = 0;
     };
     std::unordered_map<const Texture*, std::vector<ScaledCopy>> scaled_;
+    /// A picture of one colour and size, made once a fill of it was drawn in two frames.
+    SDL_Texture* filledPicture(Color4B color, int w, int h);
+    struct FilledPicture {
+        SDL_Texture* copy = nullptr;
+        std::uint64_t lastUse = 0;
+        int framesUsed = 0;
+    };
+    std::unordered_map<std::uint64_t, FilledPicture> filled_;  // by size and colour
     bool canPrescale_ = false;  // a software renderer that draws into textures
     std::uint64_t framesCleared_ = 0;
 

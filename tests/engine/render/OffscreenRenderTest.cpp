@@ -498,7 +498,7 @@ TEST_F(OffscreenRenderTest, AWindowsMemoryPolicyHoldsAPictureOnceAndOnlyWhileItI
     EXPECT_TRUE(colorNear(at({500.f, 200.f}), kBlue, 0));
 }
 
-TEST_F(OffscreenRenderTest, APictureDrawnAtOneScaledSizeIsScaledOnceAndLooksAsWhenScaledEachTime) {
+TEST_F(OffscreenRenderTest, PicturesAndFillsDrawnAtOneSizeAreMadeOnceAndLookAsWhenDrawnEachTime) {
     RefPtr<Sprite> sprite = Sprite::createWithTexture(quadrantTexture(16));
     sprite->setPosition(360.f, 640.f);
     sprite->setScale(10.f);      // 16 texels drawn 40 pixels wide
@@ -510,6 +510,8 @@ TEST_F(OffscreenRenderTest, APictureDrawnAtOneScaledSizeIsScaledOnceAndLooksAsWh
         renderer_->clear(kBlack);
         below->visit(*renderer_, RenderState{});
         sprite->visit(*renderer_, RenderState{});
+        // A translucent tile over both, kept as a picture of its size and colour.
+        renderer_->fillRect(Rect(380.f, 560.f, 100.f, 120.f), AffineTransform{}, Color4B(40, 80, 220, 90));
         std::vector<Color4B> pixels;
         for (int y = 0; y < 320; ++y)
             for (int x = 0; x < 180; ++x) pixels.push_back(renderer_->readPixel(x, y));
@@ -520,6 +522,7 @@ TEST_F(OffscreenRenderTest, APictureDrawnAtOneScaledSizeIsScaledOnceAndLooksAsWh
     const std::vector<Color4B> fromTheKeptSize = frame();
     EXPECT_EQ(renderer_->getStats().prescales, 2u) << "both pictures kept at their drawn sizes";
     EXPECT_EQ(renderer_->getStats().prescaledCopies, 2u);
+    EXPECT_EQ(renderer_->getStats().filledCopies, 1u);
     frame();
     EXPECT_EQ(renderer_->getStats().prescales, 2u) << "scaled once";
     // SDL rounds a blend of a plain copy and of a scaled one a little differently.
