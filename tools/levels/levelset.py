@@ -6,6 +6,7 @@ Usage:
   levelset.py build [--out DIR]     write the twenty level files, the curve table and its plot
                                     from the description and the measurements in the cache
       --cache FILE, --tuned FILE    other measurements / tuning choices than the ones here
+      --compact                     keep only the measurements the set uses in the cache
   levelset.py tune [OPTIONS]        measure what the cache lacks with pebbleton-sim, then build
       --sim PATH                    the simulator (default: build/dev/hosts/sim/pebbleton-sim)
       --jobs N                      processors to use (default 8)
@@ -104,7 +105,7 @@ def decide_all(design, cache, starts):
             results.append((plan, decision, level))
             continue
         decision = tune.decide(plan, design, lookup, starts.get(plan.number, (0, 0)))
-        moves = decision.moves if decision.complete else UNTUNED_MOVES
+        moves = decision.moves if decision.measurement is not None else UNTUNED_MOVES
         level = makelevel.make_level(plan, decision.step, decision.variant, moves)
         results.append((plan, decision, level))
     return results
@@ -259,6 +260,7 @@ def main(argv):
         p.add_argument("--cache", default=CACHE, help="the measurements (default: measurements.jsonl here)")
         p.add_argument("--tuned", default=TUNED, help="the last tuning's choices (default: tuned.csv here)")
         p.add_argument("--report", default=HERE, help="folder of the table and the plot (default: here)")
+    b.add_argument("--compact", action="store_true", help="rewrite the cache with only the measurements the set uses")
     t.add_argument("--sim", default=os.path.join(ROOT, "build", "dev", "hosts", "sim", "pebbleton-sim"))
     t.add_argument("--jobs", type=int, default=8)
     t.add_argument("--levels")
@@ -291,8 +293,8 @@ def main(argv):
         return 1
     if args.command == "tune":
         write_tuned(results, previous, tuned)
-        if not args.levels and not args.skip:
-            cache.compact()
+    if (args.command == "tune" and not args.levels and not args.skip) or getattr(args, "compact", False):
+        cache.compact()
     open_ = sum(r["rate"] is None for r in rows)
     print(f"levelset: wrote {len(written)} level files to {os.path.relpath(args.out, ROOT)}"
           + (f"; {open_} levels not measured yet" if open_ else ""))

@@ -244,9 +244,26 @@ def place_glassbabies(d, plan, step):
 
 
 def place_cream(d, plan, step):
-    cells = place_counted(d, plan, step, "cream", range(0, 2))
-    for cell in cells:
-        d.put_piece(cell, CREAM)
+    """Cream in the top rows of columns with nothing fixed below it (a fixed block holds back a
+    cream above it for good); the cells below each cream are kept free of fixed blockers."""
+    def open_below(r, c):
+        return all(d.pieces.get((rr, c)) != FIXED_BLOCK for rr in range(r + 1, d.height))
+
+    wanted = max(1, round(amount(plan, "cream", step, d.area)))
+    cells = []
+    for group in d.pairs(range(0, 2)):
+        if len(cells) >= wanted:
+            break
+        if not all(open_below(r, c) for r, c in group):
+            continue
+        if len(cells) + len(group) > wanted and len(group) == 2:
+            continue
+        cells.extend(group)
+    for r, c in cells:
+        d.put_piece((r, c), CREAM)
+        for rr in range(r + 1, d.height):
+            if (rr, c) not in d.holes:
+                d.taken.add((rr, c))  # nothing fixed below: the cream must fall to the bottom
     return len(cells)
 
 

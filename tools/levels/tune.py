@@ -12,8 +12,10 @@ last tuning, where the walk starts). It walks the goal steps from there:
    over the target between two move counts, the way that moves the closest count's rate toward
    the target. Stop at the knob's limits or on a step already measured; keep the best.
 
-A measurement with a stuck, broken or failed run, or one that is never won, draws the board
-again (the next variant) before the goal steps are walked, up to `variants` drawings.
+A measurement that is never won, or has more than a few stuck, broken or failed runs, draws
+the board again (the next variant) before the goal steps are walked, up to `variants` drawings;
+when none is clean the walk starts from the drawing that wins most. A level never won steps its
+goals down.
 """
 from dataclasses import dataclass
 
@@ -34,6 +36,20 @@ class Decision:
     @property
     def complete(self):
         return self.missing is None
+
+
+# Runs of a measurement that may be stuck, broken or failed before the board is drawn again: a
+# few such runs come from the game, not from the level (they are named in the table).
+MOST_TROUBLED_RUNS = 3
+
+
+def trouble_runs(m):
+    return m.stuck + m.broken + m.failed
+
+
+def acceptable(m, high):
+    """A measurement the tuner can use: won at least once within the budget, with few troubled runs."""
+    return m.wins_within(high) > 0 and trouble_runs(m) <= MOST_TROUBLED_RUNS
 
 
 def best_moves(m, target, low, high):
@@ -76,33 +92,38 @@ def decide(plan, design, lookup, start=(0, 0)):
     variant, step = start
     if not 0 <= variant < s["variants"] or not s["knob_min"] <= step <= s["knob_max"]:
         variant, step = 0, 0
+    seen = []
     for attempt in range(s["variants"]):
         level, key, m = measured_level(plan, step, variant, design, lookup)
         if m is None:
             return Decision(step, variant, missing=(key, level))
-        if not m.troubled and m.wins_within(high) > 0:
+        if acceptable(m, high):
             break
+        seen.append((variant, step, m))
         if attempt + 1 < s["variants"]:
             variant, step = (variant + 1) % s["variants"], 0
     else:
-        moves, _ = best_moves(m, target, low, high)
-        why = "; ".join(m.trouble[:2]) if m.troubled else "never won"
-        return Decision(step, variant, moves, m.win_rate(moves), m, trouble=why)
+        # No drawing is clean: walk from the one that wins most (then has least trouble).
+        variant, step, m = max(seen, key=lambda vsm: (vsm[2].wins_within(high), -trouble_runs(vsm[2])))
 
     tried = {}
     while True:
         if step not in tried:
             level, key, m = measured_level(plan, step, variant, design, lookup)
             if m is None:
-                return Decision(step, variant, missing=(key, level))
+                # Open, but the best step measured so far can be played meanwhile.
+                decision = best_of(tried, target, low, high, variant)
+                decision.missing = (key, level)
+                decision.trouble = decision.trouble or "tuning not finished"
+                return decision
             tried[step] = m
         m = tried[step]
-        usable = not m.troubled and m.wins_within(high) > 0
+        won = m.wins_within(high) > 0
         moves, err = best_moves(m, target, low, high)
-        if usable and err <= tolerance:
+        if won and err <= tolerance:
             break
-        if not usable:
-            following = step - 1 if step > 0 else step + 1 if step < 0 else None
+        if not won:
+            following = step - 1  # never won: less to collect
         elif m.win_rate(high) < target:
             following = step - 1
         elif m.win_rate(low) > target:
@@ -113,10 +134,19 @@ def decide(plan, design, lookup, start=(0, 0)):
             break
         step = following
 
+    return best_of(tried, target, low, high, variant)
+
+
+def best_of(tried, target, low, high, variant):
+    """The decision for the best of the measured steps: a clean measurement won at least once
+    first, then the closest rate, then the step nearest 0."""
+
     def score(item):
         st, mm = item
-        if mm.troubled or mm.wins_within(high) == 0:
-            return (1, 0.0, abs(st))
+        if mm.wins_within(high) == 0:
+            return (2, 0.0, abs(st))
+        if not acceptable(mm, high):
+            return (1, best_moves(mm, target, low, high)[1], abs(st))
         return (0, best_moves(mm, target, low, high)[1], abs(st))
 
     step, m = min(tried.items(), key=score)

@@ -82,7 +82,7 @@ class TunerTest(unittest.TestCase):
                 level = makelevel.make_level(self.plan, step, variant, s["max_moves"])
                 m = synthetic(base_of_step(step))
                 if variant in troubled_variants:
-                    m.stuck, m.trouble = 1, ["stuck seed 3: no rest"]
+                    m.stuck, m.trouble = 4, ["stuck seed 3: no rest"]
                 table[tune.cache_key(level, self.design)] = m
         return table.get
 
@@ -113,6 +113,12 @@ class TunerTest(unittest.TestCase):
     def test_a_stuck_board_is_drawn_again(self):
         d = tune.decide(self.plan, self.design, self.lookup_for(lambda step: 12 + 3 * step, troubled_variants={0}))
         self.assertEqual((d.variant, d.step, d.moves, d.trouble), (1, 0, 26, ""))
+
+    def test_a_never_won_level_steps_its_goals_down(self):
+        # Out of reach below step -2 (no run meets the goals within 45 moves), 75% at step -3.
+        d = tune.decide(self.plan, self.design, self.lookup_for(lambda step: 60 + 12 * step))
+        self.assertEqual((d.step, d.moves), (-3, 38))
+        self.assertAlmostEqual(d.rate, 0.75)
 
     def test_an_open_measurement_is_asked_for(self):
         d = tune.decide(self.plan, self.design, lambda key: None)
