@@ -286,6 +286,7 @@ def main(argv):
             print(f"levelset: --skip: {', '.join(sorted(unknown))} names no mechanic", file=sys.stderr)
             return 2
         tune_set(design, cache, os.path.abspath(args.sim), max(1, args.jobs), only, skip, previous)
+    cache.used = set()  # what the set uses is what the final build looks up
     try:
         results, rows, written = build(design, cache, args.out, tuned, args.report)
     except makelevel.GenerationError as problem:
