@@ -100,9 +100,10 @@ class TunerTest(unittest.TestCase):
         self.assertEqual(d.moves, 40 - 12 + 14)
 
     def test_too_easy_steps_the_goals_up(self):
-        # At step 0 the fewest moves (10) already win 85%; one step up needs 4 moves more.
-        d = tune.decide(self.plan, self.design, self.lookup_for(lambda step: -6 + 4 * step))
-        self.assertEqual((d.step, d.moves), (1, 12))
+        # At step 0 the fewest moves already win 85%; one step up needs 4 moves more.
+        fewest = self.design.settings["min_moves"]
+        d = tune.decide(self.plan, self.design, self.lookup_for(lambda step: fewest - 16 + 4 * step))
+        self.assertEqual((d.step, d.moves), (1, fewest + 2))
         self.assertAlmostEqual(d.rate, 0.75)
 
     def test_a_flat_curve_gets_the_fewest_moves(self):
