@@ -146,7 +146,10 @@ std::string Bot::checkBoard(const GameScene& game) {
         if (piece->getIndex() != static_cast<int>(i)) {
             return "the piece of cell " + std::to_string(i) + " has index " + std::to_string(piece->getIndex());
         }
-        if (!TileCatalogue::isPiece(piece->type) && piece->type != tile::kHiddenCoin)
+        // A fired waiting butterfly leaves its code on the cleared, hidden cell until a refill
+        // gives the cell a new piece (a cell below grease may wait for the rest of the level).
+        const bool spentButterfly = piece->type == tile::kWaitingButterfly && piece->state == tile::state::kEmpty;
+        if (!TileCatalogue::isPiece(piece->type) && piece->type != tile::kHiddenCoin && !spentButterfly)
             return "the piece of cell " + std::to_string(i) + " has code " + std::to_string(piece->type) +
                    ", which is in no catalogue";
     }

@@ -18,6 +18,7 @@
 #include "SimTestSupport.h"
 #include "engine/base/FileUtils.h"
 #include "game/board/GameScene.h"
+#include "game/board/TileCodes.h"
 #include "hosts/sim/BatchPlay.h"
 #include "hosts/sim/Bot.h"
 #include "hosts/sim/BotRun.h"
@@ -179,6 +180,17 @@ TEST(BotTest, ChecksTheBoardInvariant) {
     game.coinList.replace(5, game.coinList[4]);
     EXPECT_EQ(Bot::checkBoard(game), "the piece of cell 5 is on another cell too");
     game.coinList.replace(5, fifth.get());
+    EXPECT_EQ(Bot::checkBoard(game), "");
+    // A waiting butterfly may stand on a cleared cell (it has fired), never on a resting one.
+    GameCoin& sixth = *game.coinList[6];
+    const int code = sixth.type, state = sixth.state;
+    sixth.type = tile::kWaitingButterfly;
+    sixth.state = tile::state::kEmpty;
+    EXPECT_EQ(Bot::checkBoard(game), "");
+    sixth.state = tile::state::kResting;
+    EXPECT_EQ(Bot::checkBoard(game), "the piece of cell 6 has code 3002, which is in no catalogue");
+    sixth.type = code;
+    sixth.state = state;
     EXPECT_EQ(Bot::checkBoard(game), "");
 }
 
