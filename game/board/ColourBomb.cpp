@@ -14,6 +14,7 @@
 namespace {
 
 constexpr const char* kSwapBeamKey = "cirfly2";
+constexpr const char* kSwapColourBombKey = "action_1341";
 constexpr const char* kBoosterBeamKey = "cirfly";
 constexpr int kBeamZ = 40;
 constexpr float kBeamInterval = 0.15f;
@@ -140,6 +141,12 @@ std::vector<int> GameScene::colourBombTargets(int colour) const {
         if (remarkType(piece->getType()) == colour) targets.push_back(cell);
     }
     return targets;
+}
+
+bool GameScene::isColourBombPending() const {
+    // A partner that matched on arrival lets the board fall and settle meanwhile, but the blocker
+    // steps of the turn's end (a belt would carry the bomb off its cell) wait for the bomb.
+    return isScheduled(kSwapColourBombKey);
 }
 
 void GameScene::action_1341(float) {

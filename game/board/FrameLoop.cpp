@@ -165,7 +165,7 @@ bool GameScene::runMoveCheck(float dt) {
 
 bool GameScene::runBlockerPass() {
     if (isThereMovingCoin() || isThereEmptyCoin() || !actCounters.empty() || effectRunning || boardRefilled ||
-        blockerPassDone || noMoveYet || isThereFly() || goalsComplete)
+        blockerPassDone || noMoveYet || isThereFly() || goalsComplete || isColourBombPending())
         return true;
     blockerPassDone = true;
     if (bonusMode) return false;

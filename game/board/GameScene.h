@@ -689,6 +689,8 @@ public:
 
     /// A swapped colour bomb: both bombs clear the board, else targets by colour and beams.
     void action_1341(float dt);
+    /// A colour bomb swap waits to fire: the turn is not over while it does.
+    bool isColourBombPending() const;
     /// Every 0.15 s: the next beam of a swap, or the resolution after the last arrival.
     void cirfly2(float dt);
     void cirfly2Done(GameCoin* beam, int target, int partnerCode);

@@ -252,4 +252,34 @@ TEST_F(SmallBoardTest, WithBeltsAndMiceInOneLevelOnlyTheBeltsRunAtTheEndOfAMove)
     EXPECT_EQ(game->blockerStepCount, 0);
 }
 
+TEST_F(BeltTest, AColourBombSwappedOntoABeltFiresBeforeTheBeltCarriesIt) {
+    // The loop of rows 1 to 3, columns 1 to 4. The colour bomb above it swaps with the area bomb
+    // on the belt; the area bomb lands in a row of its colour and fires at once, and the board
+    // settles while the colour bomb still waits on its belt cell. The belt waits for the bomb:
+    // carried off mid-move, it fired from a cell it had left and a piece stood on two cells.
+    BoardLayout layout;
+    const std::vector<std::pair<int, int>> loop = {
+        {cellAt(1, 1), kRight}, {cellAt(1, 2), kRight}, {cellAt(1, 3), kRight}, {cellAt(1, 4), kDown},
+        {cellAt(2, 4), kDown},  {cellAt(3, 4), kLeft},  {cellAt(3, 3), kLeft},  {cellAt(3, 2), kLeft},
+        {cellAt(3, 1), kUp},    {cellAt(2, 1), kUp}};
+    for (const auto& [cell, code] : loop) layout.layers[cell].r1 = code;
+    layout.pieces[cellAt(0, 2)] = 1341;
+    layout.pieces[cellAt(1, 2)] = 1323;
+    layout.pieces[cellAt(0, 3)] = 1103;
+    layout.pieces[cellAt(0, 4)] = 1103;
+    layout.pieces[cellAt(0, 5)] = 1105;
+    game = open(layout, true);
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(framesUntil([this] { return game->isWaitingForPlayer(); }, 600), -1);
+
+    const int moves = game->getMoveCNT();
+    ASSERT_TRUE(game->checkTwoCoin(cellAt(0, 2), cellAt(1, 2)));
+    frames(2);
+    ASSERT_EQ(game->getMoveCNT(), moves - 1) << "the swap was made";
+    seconds(2.0);  // the colour bomb fires a second after the swap
+    EXPECT_NE(framesUntil([this] { return game->isWaitingForPlayer(); }, 1200), -1) << "the board came to rest";
+    expectBoardWhole();
+    for (int cell = 0; cell < kSide * kSide; ++cell) EXPECT_NE(game->getCoinById(cell)->getType(), 1341) << cell;
+}
+
 }  // namespace
