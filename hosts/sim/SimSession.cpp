@@ -18,6 +18,7 @@
 #include "engine/scene/Transition.h"
 #include "engine/ui/Button.h"
 #include "game/board/GameScene.h"
+#include "hosts/sim/Bot.h"
 #include "game/level/LevelManager.h"
 #include "game/screens/LevelMapScene.h"
 #include "game/screens/ShufflingAlert.h"
@@ -245,7 +246,9 @@ bool SimSession::waitsForPlayer() const {
         if (dynamic_cast<const ShufflingAlert*>(popup)) return false;  // closes by itself
     }
     if (!board || !open.empty()) return true;
-    return board->isWaitingForPlayer();
+    // A quiet board on which no swap makes a run is not the player's yet: a few frames later
+    // the game's move check reshuffles it (or ends the level).
+    return board->isWaitingForPlayer() && !Bot::findMoves(*game()).empty();
 }
 
 // --- time --------------------------------------------------------------------------------------

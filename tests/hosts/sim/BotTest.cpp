@@ -269,6 +269,20 @@ TEST(BotRunTest, AWonRunNamesTheMoveThatMetTheGoals) {
     }
 }
 
+TEST(BotRunTest, ABoardLeftWithoutAMoveIsReshuffledBeforeTheBotLooks) {
+    // Cream and grease: after move 12 of this seed every run the swaps could make is under
+    // grease. The board is quiet a few frames before the game's move check reshuffles it; the
+    // bot must not take that moment for a dead board.
+    BotRunOptions options;
+    options.levelsFile = std::string(PEBBLETON_TEST_FIXTURES) + "/level/levels-greased-dead-board.json";
+    options.seed = 27;
+    options.moves = 45;
+    const BotRunResult run = pebbleton::sim::playLevelOnce(options);
+    EXPECT_NE(run.outcome, BotRunResult::Outcome::Stuck) << run.detail;
+    EXPECT_NE(run.outcome, BotRunResult::Outcome::Failed) << run.detail;
+    EXPECT_GT(run.movesUsed, 12);
+}
+
 TEST(BotRunTest, ARunThatDoesNotComeToRestIsStuck) {
     BotRunOptions options;
     options.level = 1;
