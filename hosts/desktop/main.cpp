@@ -139,6 +139,26 @@ void reportFailedStart(const std::optional<int>& level, const std::string& reaso
         std::fprintf(stderr, "pebbleton: the game did not start%s\n", reason.c_str());
 }
 
+/// Launches the game on `driver`; on failure says why (the last error logged while launching,
+/// else the driver's own error) and returns false.
+template <class Driver>
+bool launchOrReport(Driver& driver, pe::Application& app, const std::optional<int>& level) {
+    bool launched;
+    std::string reason;
+    {
+        const StartErrors errors;
+        launched = driver.launch(app);
+        reason = errors.reason();
+    }
+    if (!launched) {
+        if constexpr (requires { driver.error(); }) {
+            if (reason.empty() && !driver.error().empty()) reason = " (" + driver.error() + ")";
+        }
+        reportFailedStart(level, reason);
+    }
+    return launched;
+}
+
 /// The game layer of the running scene, when a level is on screen.
 GameScene* runningGame() {
     pe::Scene* scene = pe::Director::getInstance().getRunningScene();
@@ -174,17 +194,7 @@ int runHeadless(pe::Application& app, const Options& options) {
     const std::string& screenshot = options.screenshot;
     pebbleton::ScriptedHost::install();  // a host that answers and keeps no files
     pe::HeadlessDriver driver(pe::HeadlessOptions{.offscreen = true});
-    bool launched;
-    std::string reason;
-    {
-        const StartErrors errors;
-        launched = driver.launch(app);
-        reason = errors.reason();
-    }
-    if (!launched) {
-        reportFailedStart(options.level, reason);
-        return 1;
-    }
+    if (!launchOrReport(driver, app, options.level)) return 1;
     driver.runFor(kHeadlessSeconds);
     const int moves = playMoves(driver, kHeadlessMoves);
     if (!driver.screenshot(screenshot)) {
@@ -294,17 +304,7 @@ int runWindowed(pe::Application& app, const Options& options) {
         return runHeadless(app, options);
     }
     const auto services = installServices(options, [&driver] { driver.requestQuit(); });
-    bool launched;
-    std::string reason;
-    {
-        const StartErrors errors;
-        launched = driver.launch(app);
-        reason = errors.reason();
-    }
-    if (!launched) {
-        reportFailedStart(options.level, reason.empty() ? " (" + driver.error() + ")" : reason);
-        return 1;
-    }
+    if (!launchOrReport(driver, app, options.level)) return 1;
     const auto started = std::chrono::steady_clock::now();
     const MeasureRequest measure = measureRequest();
     while (driver.step()) {
