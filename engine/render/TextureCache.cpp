@@ -62,7 +62,12 @@ void TextureCache::preloadImages(const std::vector<std::string>& paths, unsigned
     };
     std::vector<std::thread> workers;
     const std::size_t helpers = std::min<std::size_t>(std::max(1u, threads) - 1, wanted.size() - 1);
-    for (std::size_t k = 0; k < helpers; ++k) workers.emplace_back(work);
+    // SDL frees its per-thread storage (the error text a failed decode sets) only for threads it
+    // started itself: these free theirs before they end.
+    for (std::size_t k = 0; k < helpers; ++k) workers.emplace_back([&work] {
+        work();
+        SDL_TLSCleanup();
+    });
     work();
     for (std::thread& worker : workers) worker.join();
     for (std::size_t k = 0; k < wanted.size(); ++k) {
