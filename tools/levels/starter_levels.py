@@ -20,6 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_levels  # noqa: E402
+from shapes import centre  # noqa: E402  (the generated chapters draw the same centre hole)
 
 GRID = 9
 COLOURS = (1101, 1102, 1103, 1104, 1105)  # the colours the refill makes; 1106 is never used here
@@ -67,14 +68,6 @@ def bottom_corners(w, h):
 
 def side_notches(w, h):
     return {(h // 2, 0), (h // 2, w - 1)}
-
-
-def centre(w, h):
-    r, c = h // 2, w // 2
-    cells = {(r, c)}
-    if w % 2 == 0:
-        cells.add((r, c - 1))
-    return cells
 
 
 def centre_plus(w, h):
