@@ -33,6 +33,18 @@ struct BoardLayout {
     int moves = 20;
 };
 
+/// A 3 x 3 board with no move: five plain pieces of five colours on the corners and the centre,
+/// fixed blocks (1161) between them.
+inline BoardLayout piecesAmongBlocks() {
+    constexpr int kBlock = 1161;
+    BoardLayout layout;
+    layout.width = 3;
+    layout.height = 3;
+    layout.pieces = {{0, 1101}, {1, kBlock}, {2, 1102}, {3, kBlock}, {4, 1103},
+                     {5, kBlock}, {6, 1104}, {7, kBlock}, {8, 1105}};
+    return layout;
+}
+
 /// A level record of the board, at the top-left of the grid.
 inline pe::RefPtr<Level> makeLevel(const BoardLayout& layout) {
     pe::RefPtr<Level> level = gametest::blankLevel(1, layout.width, layout.height, layout.moves);

@@ -16,11 +16,7 @@ constexpr int kBlock = 1161;
 
 TEST_F(SmallBoardTest, AnOddCandidateKeepsItsCellAndTheOthersExchangeInPairs) {
     // Five plain pieces among fixed blocks, none beside another: no move, five candidates.
-    BoardLayout layout;
-    layout.width = 3;
-    layout.height = 3;
-    layout.pieces = {{0, 1101}, {1, kBlock}, {2, 1102}, {3, kBlock}, {4, 1103},
-                   {5, kBlock}, {6, 1104}, {7, kBlock}, {8, 1105}};
+    BoardLayout layout = smallboard::piecesAmongBlocks();
     GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     ASSERT_FALSE(game->workforHint(false));

@@ -64,11 +64,7 @@ using smallboard::SmallBoardTest;
 
 TEST_F(SmallBoardTest, TheExchangeLeavesAlonePiecesThatOtherWorkMovesDuringTheShake) {
     // Plain pieces on the corners and the centre of a board of fixed blocks: no move.
-    BoardLayout layout;
-    layout.width = 3;
-    layout.height = 3;
-    layout.pieces = {{0, 1101}, {1, kBlock}, {2, 1102}, {3, kBlock}, {4, 1103},
-                     {5, kBlock}, {6, 1104}, {7, kBlock}, {8, 1105}};
+    BoardLayout layout = smallboard::piecesAmongBlocks();
     GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     game->shuffling = true;
@@ -96,11 +92,7 @@ TEST_F(SmallBoardTest, TheExchangeLeavesAlonePiecesThatOtherWorkMovesDuringTheSh
 }
 
 TEST_F(SmallBoardTest, OnlyAPieceReallyInTheAirHoldsTheReshuffle) {
-    BoardLayout layout;
-    layout.width = 3;
-    layout.height = 3;
-    layout.pieces = {{0, 1101}, {1, kBlock}, {2, 1102}, {3, kBlock}, {4, 1103},
-                     {5, kBlock}, {6, 1104}, {7, kBlock}, {8, 1105}};
+    BoardLayout layout = smallboard::piecesAmongBlocks();
     GameScene* game = open(layout, true);
     ASSERT_NE(game, nullptr);
     // A goal flight taken over on its way (its piece reused for other work) never landed to
@@ -125,11 +117,7 @@ TEST_F(SmallBoardTest, OnlyAPieceReallyInTheAirHoldsTheReshuffle) {
 }
 
 TEST_F(SmallBoardTest, AReshuffleUnderWayStopsWhenTheGoalsAreMet) {
-    BoardLayout layout;
-    layout.width = 3;
-    layout.height = 3;
-    layout.pieces = {{0, 1101}, {1, kBlock}, {2, 1102}, {3, kBlock}, {4, 1103},
-                     {5, kBlock}, {6, 1104}, {7, kBlock}, {8, 1105}};
+    BoardLayout layout = smallboard::piecesAmongBlocks();
     GameScene* game = open(layout);
     ASSERT_NE(game, nullptr);
     std::vector<GameCoin*> before(game->coinList.begin(), game->coinList.end());
