@@ -11,6 +11,8 @@ last tuning, where the walk starts). It walks the goal steps from there:
    short, harder (step + 1) when even the fewest moves win too often, and when the curve jumps
    over the target between two move counts, the way that moves the closest count's rate toward
    the target. Stop at the knob's limits or on a step already measured; keep the best.
+4. When no step of that drawing comes within half a band, walk the other drawings the same way
+   (from step 0) and keep the best of all; on a tie the drawing walked first.
 
 A measurement that is never won, or has more than a few stuck, broken or failed runs, draws
 the board again (the next variant) before the goal steps are walked, up to `variants` drawings;
@@ -106,22 +108,44 @@ def decide(plan, design, lookup, start=(0, 0)):
         # No drawing is clean: walk from the one that wins most (then has least trouble).
         variant, step, m = max(seen, key=lambda vsm: (vsm[2].wins_within(high), -trouble_runs(vsm[2])))
 
+    # Walk the goal steps of that drawing; when no step comes within the band, walk the other
+    # drawings too (from step 0) and keep the best of all, the first walked on a tie.
+    troubled = {v for v, _, _ in seen}
+    order = [variant] + [v for v in range(s["variants"]) if v != variant and v not in troubled]
+    best = None
+    for index, v in enumerate(order):
+        tried, missing = walk_steps(plan, design, lookup, v, step if index == 0 else 0, target, tolerance)
+        if tried:
+            candidate = best_of(tried, target, low, high, v)
+            rank = (decision_score(candidate, target, low, high), index)
+            if best is None or rank < best[0]:
+                best = (rank, candidate)
+        if missing is not None:
+            # Open, but the best step measured so far can be played meanwhile.
+            decision = best[1] if best else Decision(step, v)
+            decision.missing = missing
+            decision.trouble = decision.trouble or "tuning not finished"
+            return decision
+        if in_band(best[1], target, tolerance):
+            break
+    return best[1]
+
+
+def walk_steps(plan, design, lookup, variant, step, target, tolerance):
+    """The goal steps measured on the walk of one drawing from `step` toward the target, and the
+    (key, level) still to be measured when the walk is not finished."""
+    s = design.settings
+    low, high = s["min_moves"], s["max_moves"]
     tried = {}
     while True:
-        if step not in tried:
-            level, key, m = measured_level(plan, step, variant, design, lookup)
-            if m is None:
-                # Open, but the best step measured so far can be played meanwhile.
-                decision = best_of(tried, target, low, high, variant)
-                decision.missing = (key, level)
-                decision.trouble = decision.trouble or "tuning not finished"
-                return decision
-            tried[step] = m
-        m = tried[step]
+        level, key, m = measured_level(plan, step, variant, design, lookup)
+        if m is None:
+            return tried, (key, level)
+        tried[step] = m
         won = m.wins_within(high) > 0
         moves, err = best_moves(m, target, low, high)
         if won and err <= tolerance:
-            break
+            return tried, None
         if not won:
             following = step - 1  # never won: less to collect
         elif m.win_rate(high) < target:
@@ -130,11 +154,22 @@ def decide(plan, design, lookup, start=(0, 0)):
             following = step + 1
         else:
             following = step + 1 if m.win_rate(moves) > target else step - 1
-        if following is None or not s["knob_min"] <= following <= s["knob_max"] or following in tried:
-            break
+        if not s["knob_min"] <= following <= s["knob_max"] or following in tried:
+            return tried, None
         step = following
 
-    return best_of(tried, target, low, high, variant)
+
+def decision_score(d, target, low, high):
+    """Orders decisions like best_of orders steps: clean and won first, then the closest rate."""
+    m = d.measurement
+    if m.wins_within(high) == 0:
+        return (2, 0.0, abs(d.step))
+    return (0 if acceptable(m, high) else 1, best_moves(m, target, low, high)[1], abs(d.step))
+
+
+def in_band(d, target, tolerance):
+    m = d.measurement
+    return not m.troubled and m.wins_within(d.moves) > 0 and abs(d.rate - target) <= tolerance
 
 
 def best_of(tried, target, low, high, variant):

@@ -74,17 +74,23 @@ class TunerTest(unittest.TestCase):
         self.design = design.load()
         self.plan = next(p for p in self.design.plans() if p.number == 45)  # a glass level, target 75%
 
-    def lookup_for(self, base_of_step, troubled_variants=()):
+    def lookup_of(self, measurement):
+        """A cache holding measurement(variant, step) for every drawing and goal step."""
         s = self.design.settings
         table = {}
         for variant in range(s["variants"]):
             for step in range(s["knob_min"], s["knob_max"] + 1):
                 level = makelevel.make_level(self.plan, step, variant, s["max_moves"])
-                m = synthetic(base_of_step(step))
-                if variant in troubled_variants:
-                    m.stuck, m.trouble = 4, ["stuck seed 3: no rest"]
-                table[tune.cache_key(level, self.design)] = m
+                table[tune.cache_key(level, self.design)] = measurement(variant, step)
         return table.get
+
+    def lookup_for(self, base_of_step, troubled_variants=()):
+        def measurement(variant, step):
+            m = synthetic(base_of_step(step))
+            if variant in troubled_variants:
+                m.stuck, m.trouble = 4, ["stuck seed 3: no rest"]
+            return m
+        return self.lookup_of(measurement)
 
     def test_moves_alone_reach_the_target(self):
         d = tune.decide(self.plan, self.design, self.lookup_for(lambda step: 12 + 3 * step))
@@ -114,6 +120,20 @@ class TunerTest(unittest.TestCase):
     def test_a_stuck_board_is_drawn_again(self):
         d = tune.decide(self.plan, self.design, self.lookup_for(lambda step: 12 + 3 * step, troubled_variants={0}))
         self.assertEqual((d.variant, d.step, d.moves, d.trouble), (1, 0, 26, ""))
+
+    def test_a_drawing_no_step_can_tune_gives_way_to_another(self):
+        # Drawing 0 jumps from 0% to 100% between two moves at every step (every run meets the
+        # goals on the same move); drawing 1 has the usual spread and reaches the target at step 0.
+        def measurement(variant, step):
+            return measure.Measurement(100, {20 + step: 100}, {}) if variant == 0 else synthetic(12 + 3 * step)
+        d = tune.decide(self.plan, self.design, self.lookup_of(measurement))
+        self.assertEqual((d.variant, d.step, d.moves), (1, 0, 26))
+        self.assertAlmostEqual(d.rate, 0.75)
+
+    def test_the_first_drawing_is_kept_when_none_does_better(self):
+        # Every drawing tunes the same way: the walk stops at the first one.
+        d = tune.decide(self.plan, self.design, self.lookup_for(lambda step: 40 + 4 * step), start=(2, 0))
+        self.assertEqual((d.variant, d.step), (2, -3))
 
     def test_a_never_won_level_steps_its_goals_down(self):
         # Out of reach below step -2 (no run meets the goals within 45 moves), 75% at step -3.
