@@ -142,6 +142,10 @@ bool GameScene::runMoveCheck(float dt) {
         } else if (isPieceInTheAir()) {
             // A piece still flying may meet the goals and end the level: no reshuffle before it
             // has landed.
+        } else if (reshuffleMustStop()) {
+            // The level is ending (a mouse escaping to the out-of-moves dialog): a reshuffle
+            // begun now would be called off at once, and calling it off stops the escape's
+            // own actions with the shake, so the level would never end.
         } else if (reshufflesInARow >= kReshufflesBeforeRedraw && redrawPlans().empty()) {
             endWithoutPossibleMove();
         } else {

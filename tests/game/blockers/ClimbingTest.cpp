@@ -62,6 +62,33 @@ TEST_F(SmallBoardTest, AMouseOnItsColumnsTopCellEscapesAndTheDialogOpensAboutASe
     EXPECT_EQ(goalLeft(game, 1614), 5);
 }
 
+TEST_F(SmallBoardTest, AMouseEscapingFromABoardWithoutAMoveEndsTheLevelWithoutAReshuffle) {
+    // The pattern leaves no move: the move check falls due while the mouse is on its way out.
+    BoardLayout layout;
+    constexpr int top = cellAt(0, 6);
+    layout.layers[top] = {1614, 0};
+    layout.goals = {{1614, 5}};
+    GameScene* game = open(layout);
+    ASSERT_NE(game, nullptr);
+    ASSERT_FALSE(game->workforHint(false));
+    // The board at rest after a player's move, its blocker pass due.
+    game->noMoveYet = false;
+    game->blockerPassDone = false;
+    game->inputLocked = true;
+    game->scheduleUpdate();
+
+    bool shuffled = false;
+    const int opened = framesUntil([&] {
+        shuffled = shuffled || game->shuffling;
+        return dialogOpen(game);
+    }, 600);
+    ASSERT_NE(opened, -1) << "the escape never reached the out-of-moves dialog";
+    EXPECT_NEAR(opened / 60.0, 1.3, 0.05);
+    EXPECT_TRUE(game->escapeHappened);
+    EXPECT_FALSE(shuffled) << "a reshuffle started while the level was ending";
+    EXPECT_FALSE(game->getCoinById(top)->isVisible()) << "the escaped mouse's piece is cleared";
+}
+
 struct StayCase {
     const char* name;
     int abovePiece;  // 0: keep the pattern's piece
