@@ -266,6 +266,7 @@ void GameScene::ReadJson() {
         piece->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
         effCoinList.pushBack(piece);
     }
+    prepareEffectSpines();
 
     for (int k = 0; k < kScoreLabels; ++k) {
         pe::Label* label = pe::Label::createWithTTF("mark0", "fonts/LEMON-REGULAR.TTF", 30);

@@ -84,20 +84,37 @@ const EffectEntry* findEffect(int effect) {
     return nullptr;
 }
 
-/// The folder of one showing of `entry`, with its variant drawn now.
-std::string effectFolder(const EffectEntry& entry) {
+/// The variant of one showing of `entry`, drawn now: 1 to 3, or 0 for an effect without variants.
+int drawVariant(const EffectEntry& entry) { return entry.variants == Variants::None ? 0 : std::rand() % 3 + 1; }
+
+/// The folder of `entry` in `variant`.
+std::string effectFolder(const EffectEntry& entry, int variant) {
     char path[96];
     switch (entry.variants) {
     case Variants::Json:
-        std::snprintf(path, sizeof path, "%s/json/json_%d", entry.folder, std::rand() % 3 + 1);
+        std::snprintf(path, sizeof path, "%s/json/json_%d", entry.folder, variant);
         return path;
     case Variants::Sugar:
-        std::snprintf(path, sizeof path, "%s/sugar_effect_%d", entry.folder, std::rand() % 3 + 1);
+        std::snprintf(path, sizeof path, "%s/sugar_effect_%d", entry.folder, variant);
         return path;
     case Variants::None:
         break;
     }
     return entry.folder;
+}
+
+constexpr std::size_t kVariantSlots = 4;  // variant 0 and 1 to 3
+
+/// A skeleton of `entry` in `variant` from `pool`: one the board no longer shows (detached, held
+/// by the pool alone) when there is one, else a new one the pool keeps. Null when the files
+/// cannot be loaded (logged by the engine).
+mySpine* takeSpine(std::vector<pe::RefPtr<mySpine>>& pool, const EffectEntry& entry, int variant) {
+    for (const pe::RefPtr<mySpine>& spine : pool)
+        if (!spine->getParent() && spine->getReferenceCount() == 1) return spine.get();
+    const std::string folder = effectFolder(entry, variant);
+    mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
+    if (spine) pool.emplace_back(spine);
+    return spine;
 }
 
 }  // namespace
@@ -107,8 +124,12 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
     if (!entry) return;
     if (entry->placement != Placement::Notice && !host) return;
 
-    const std::string folder = effectFolder(*entry);
-    mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
+    const int variant = drawVariant(*entry);
+    // Effect skeletons are reused once their piece lets them go: a clear that shows dozens of
+    // effects in one frame would otherwise build (and later tear down) a node for each.
+    const auto slot = static_cast<std::size_t>(entry - kCatalogue) * kVariantSlots + static_cast<std::size_t>(variant);
+    if (effectSpines.size() <= slot) effectSpines.resize(std::size(kCatalogue) * kVariantSlots);
+    mySpine* spine = takeSpine(effectSpines[slot], *entry, variant);
     if (!spine) return;  // the engine has logged the missing file; the game goes on without it
     spine->setAnimation(1, "animation", false);
     spine->setPosition(cellSize * 0.5f, cellSize * 0.5f);
@@ -144,6 +165,24 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
         break;
     }
     if (entry->loop) spine->setAnimation(1, "animation", true);
+}
+
+void GameScene::prepareEffectSpines() {
+    // Every clear shows the piece-clear effect, often dozens at once: the pool starts with a
+    // share of the effect pieces for each of its variants, made while the board is built.
+    if (!effectSpines.empty()) return;
+    effectSpines.resize(std::size(kCatalogue) * kVariantSlots);
+    const EffectEntry& clear = *findEffect(0);
+    const auto first = static_cast<std::size_t>(&clear - kCatalogue) * kVariantSlots;
+    for (int variant = 1; variant <= 3; ++variant) {
+        std::vector<pe::RefPtr<mySpine>>& pool = effectSpines[first + static_cast<std::size_t>(variant)];
+        const std::string folder = effectFolder(clear, variant);
+        while (pool.size() < effCoinList.size() / 3) {
+            mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
+            if (!spine) break;  // logged; the effect is left out when it is asked for
+            pool.emplace_back(spine);
+        }
+    }
 }
 
 GameCoin* GameScene::getNewEffCoin() {

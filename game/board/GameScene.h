@@ -661,6 +661,8 @@ public:
 
     /// Plays effect number `effect` on (or over) `host`.
     void AddSpineEff(GameCoin* host, int effect);
+    /// Makes the skeletons of the piece-clear effect ahead of play (once per scene).
+    void prepareEffectSpines();
     /// The next free effect piece (never null once the board is built).
     GameCoin* getNewEffCoin();
     GameCoin* getEffCoinByIndex(int index, int code) const;
@@ -669,6 +671,10 @@ public:
     bool isThereFlyCoinOne(int column) const;
 
     int effCoinCursor = 0;
+    // The skeletons of the effects shown so far, by catalogue entry and variant: a skeleton
+    // whose piece has let it go (detached) starts the next showing of its effect. Nothing else
+    // touches an effect's skeleton, so a reused one is as a new one once its animation restarts.
+    std::vector<std::vector<pe::RefPtr<mySpine>>> effectSpines;
 
     // ============================================================================================
     // Colour bomb (ColourBomb.cpp)

@@ -40,6 +40,35 @@ TEST_F(TurnTest, EffectPoolSkipsBusyPiecesAndReusesTheFirstAfterAFullRound) {
     EXPECT_EQ(game->effCoinList[2]->getChildrenCount(), 0u);
 }
 
+TEST_F(TurnTest, AnEffectShownAgainStartsAFinishedSkeletonOver) {
+    ASSERT_NE(open(kSmallBoard), nullptr);
+    GameCoin* host = at(1, 1);
+    game->AddSpineEff(host, 1);  // the row stripe's effect: one skeleton, no variants
+    GameCoin* first = game->effCoinList[static_cast<std::size_t>(game->effCoinCursor)];
+    ASSERT_EQ(first->getChildrenCount(), 1u);
+    // Not retained here: a skeleton is reused only when nothing but the scene's pool holds it.
+    auto* shown = dynamic_cast<pe::SkeletonNode*>(first->getChildren()[0]);
+    ASSERT_NE(shown, nullptr);
+    shown->update(10.f);
+    ASSERT_TRUE(shown->isComplete(1));
+    // A round of other effects takes every piece once more: the finished skeleton is let go.
+    for (std::size_t k = 0; k < game->effCoinList.size(); ++k) game->AddSpineEff(host, 0);
+    ASSERT_EQ(shown->getParent(), nullptr);
+    frames(1);  // the frame's end drops the reference its making gave the frame
+
+    GameCoin* other = at(2, 2);
+    game->AddSpineEff(other, 1);
+    GameCoin* next = game->effCoinList[static_cast<std::size_t>(game->effCoinCursor)];
+    ASSERT_EQ(next->getChildrenCount(), 1u);
+    EXPECT_EQ(next->getChildren()[0], shown);
+    EXPECT_EQ(next->getPosition(), other->getPosition());
+    EXPECT_FALSE(shown->isComplete(1));
+    EXPECT_EQ(shown->getCurrentTime(1), 0.f);
+    EXPECT_EQ(shown->getPosition(), pe::Vec2(game->cellSize * 0.5f, game->cellSize * 0.5f));
+    shown->update(10.f);
+    EXPECT_TRUE(shown->isComplete(1));
+}
+
 TEST_F(TurnTest, UnknownEffectNumbersShowNothing) {
     ASSERT_NE(open(kSmallBoard), nullptr);
     const int cursor = game->effCoinCursor;
