@@ -20,12 +20,18 @@ float clamp01(float t) { return std::clamp(t, 0.f, 1.f); }
 
 float nonNegative(float seconds) { return seconds >= 0.f ? seconds : 0.f; }  // also NaN -> 0
 
-// A trailing nullptr (the old list terminator) is dropped quietly; other nulls are logged.
-std::vector<FiniteTimeAction*> withoutNulls(std::vector<FiniteTimeAction*> actions, const char* who) {
-    while (!actions.empty() && !actions.back()) actions.pop_back();
-    const auto count = std::erase(actions, nullptr);
-    if (count > 0) logAt(LogLevel::Warning, "%s: %zu null action(s) skipped", who, static_cast<std::size_t>(count));
-    return actions;
+// Calls add(action) for each action of the list but the nulls. A trailing nullptr (the old list
+// terminator) is dropped quietly; other nulls are logged.
+template <class Add>
+void forEachAction(std::span<FiniteTimeAction* const> actions, const char* who, Add add) {
+    std::size_t end = actions.size();
+    while (end > 0 && !actions[end - 1]) --end;
+    std::size_t nulls = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (actions[i]) add(actions[i]);
+        else ++nulls;
+    }
+    if (nulls > 0) logAt(LogLevel::Warning, "%s: %zu null action(s) skipped", who, nulls);
 }
 
 }  // namespace
@@ -73,17 +79,14 @@ void ActionInstant::step(float /*dt*/) {
 
 // --- Sequence -------------------------------------------------------------------------------
 
-Sequence* Sequence::create(std::vector<FiniteTimeAction*> actions) {
+Sequence* Sequence::create(std::span<FiniteTimeAction* const> actions) {
     auto* sequence = new Sequence();
     float end = 0.f;
-    actions = withoutNulls(std::move(actions), "Sequence");
-    sequence->actions_.reserve(actions.size());
-    sequence->ends_.reserve(actions.size());
-    for (FiniteTimeAction* action : actions) {
-        sequence->actions_.emplace_back(action);
+    sequence->steps_.reserve(actions.size());
+    forEachAction(actions, "Sequence", [&](FiniteTimeAction* action) {
         end += action->getDuration();
-        sequence->ends_.push_back(end);
-    }
+        sequence->steps_.push_back(Step{RefPtr<FiniteTimeAction>(action), end});
+    });
     sequence->initWithDuration(end);
     return autoreleased(sequence);
 }
@@ -95,7 +98,7 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
+    if (currentStarted_ && current_ < steps_.size()) steps_[current_].action->stop();
     currentStarted_ = false;
     ActionInterval::stop();
 }
@@ -106,74 +109,73 @@ void Sequence::update(float t) {
     // One timeline, moving forward only: every action whose end has been reached gets its
     // final update (instant ones run), the action under the current time its partial one.
     const float now = t * duration_;
-    while (current_ < actions_.size()) {
-        FiniteTimeAction* action = actions_[current_].get();
+    while (current_ < steps_.size()) {
+        FiniteTimeAction* action = steps_[current_].action.get();
         if (!currentStarted_) {
             action->startWithTarget(target_);
             currentStarted_ = true;
         }
-        if (timeReached(now, ends_[current_]) || t >= 1.f) {
+        if (timeReached(now, steps_[current_].end) || t >= 1.f) {
             action->update(1.f);
             action->stop();
             ++current_;
             currentStarted_ = false;
             continue;
         }
-        const float begin = current_ == 0 ? 0.f : ends_[current_ - 1];
+        const float begin = current_ == 0 ? 0.f : steps_[current_ - 1].end;
         const float d = action->getDuration();
         action->update(d > 0.f ? clamp01((now - begin) / d) : 1.f);
         break;
     }
 }
 
-bool Sequence::isDone() const { return !firstTick_ && current_ >= actions_.size(); }
+bool Sequence::isDone() const { return !firstTick_ && current_ >= steps_.size(); }
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& action : actions_) copies.push_back(action->clone());
-    return create(std::move(copies));
+    for (const Step& step : steps_) copies.push_back(step.action->clone());
+    return create(copies);
 }
 
 // --- Spawn ----------------------------------------------------------------------------------
 
-Spawn* Spawn::create(std::vector<FiniteTimeAction*> actions) {
+Spawn* Spawn::create(std::span<FiniteTimeAction* const> actions) {
     auto* spawn = new Spawn();
     float longest = 0.f;
-    actions = withoutNulls(std::move(actions), "Spawn");
-    spawn->actions_.reserve(actions.size());
-    for (FiniteTimeAction* action : actions) {
-        spawn->actions_.emplace_back(action);
+    spawn->parts_.reserve(actions.size());
+    forEachAction(actions, "Spawn", [&](FiniteTimeAction* action) {
+        spawn->parts_.push_back(Part{RefPtr<FiniteTimeAction>(action)});
         longest = std::max(longest, action->getDuration());
-    }
+    });
     spawn->initWithDuration(longest);
     return autoreleased(spawn);
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    finished_.assign(actions_.size(), false);
-    for (auto& action : actions_) action->startWithTarget(target);
+    for (Part& part : parts_) part.finished = false;
+    for (Part& part : parts_) part.action->startWithTarget(target);
 }
 
 void Spawn::stop() {
-    for (std::size_t i = 0; i < actions_.size(); ++i)
-        if (i < finished_.size() && !finished_[i]) actions_[i]->stop();
-    finished_.assign(actions_.size(), true);
+    for (Part& part : parts_)
+        if (!part.finished) part.action->stop();
+    for (Part& part : parts_) part.finished = true;
     ActionInterval::stop();
 }
 
 void Spawn::update(float t) {
     const float now = t * duration_;
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        if (finished_[i]) continue;
-        FiniteTimeAction* action = actions_[i].get();
+    for (Part& part : parts_) {
+        if (part.finished) continue;
+        FiniteTimeAction* action = part.action.get();
         const float d = action->getDuration();
         if (d > 0.f && d >= duration_) {
             action->update(t);  // the longest follows the spawn's own progress (eases may overshoot)
         } else if (timeReached(now, d) || t >= 1.f) {
             action->update(1.f);
             action->stop();
-            finished_[i] = true;
+            part.finished = true;
         } else {
             action->update(clamp01(now / d));
         }
@@ -182,8 +184,8 @@ void Spawn::update(float t) {
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& action : actions_) copies.push_back(action->clone());
-    return create(std::move(copies));
+    for (const Part& part : parts_) copies.push_back(part.action->clone());
+    return create(copies);
 }
 
 // --- Repeat, RepeatForever, Speed, DelayTime ------------------------------------------------

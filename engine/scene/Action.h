@@ -9,11 +9,13 @@
 #include <concepts>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/SmallBlocks.h"
 
 namespace pe {
 
@@ -22,6 +24,10 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
+
+    // Actions are made and dropped by the hundred in a busy frame: their memory is reused.
+    static void* operator new(std::size_t size) { return smallblocks::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { smallblocks::deallocate(block, size); }
 
     /// A fresh copy that can run on another node.
     virtual Action* clone() const = 0;
@@ -82,11 +88,21 @@ protected:
 // --- composition ------------------------------------------------------------------------------
 class Sequence : public ActionInterval {
 public:
-    static Sequence* create(std::vector<FiniteTimeAction*> actions);
     /// Null entries are skipped (logged, except trailing ones: a list may end with nullptr).
+    static Sequence* create(std::span<FiniteTimeAction* const> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions) {
+        return create(std::span<FiniteTimeAction* const>(actions));
+    }
     template <class... A>
         requires(std::convertible_to<A, FiniteTimeAction*> && ...)
-    static Sequence* create(A... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
+    static Sequence* create(A... actions) {
+        if constexpr (sizeof...(A) == 0) {
+            return create(std::span<FiniteTimeAction* const>());
+        } else {
+            FiniteTimeAction* const list[] = {actions...};
+            return create(std::span<FiniteTimeAction* const>(list));
+        }
+    }
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
@@ -95,27 +111,43 @@ public:
     Sequence* clone() const override;
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<float> ends_;  // where each action ends on the sequence's timeline
+    struct Step {
+        RefPtr<FiniteTimeAction> action;
+        float end;  // where the action ends on the sequence's timeline
+    };
+    std::vector<Step, smallblocks::Allocator<Step>> steps_;
     std::size_t current_ = 0;
     bool currentStarted_ = false;
 };
 
 class Spawn : public ActionInterval {
 public:
-    static Spawn* create(std::vector<FiniteTimeAction*> actions);
     /// Null entries are skipped (logged, except trailing ones: a list may end with nullptr).
+    static Spawn* create(std::span<FiniteTimeAction* const> actions);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions) {
+        return create(std::span<FiniteTimeAction* const>(actions));
+    }
     template <class... A>
         requires(std::convertible_to<A, FiniteTimeAction*> && ...)
-    static Spawn* create(A... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
+    static Spawn* create(A... actions) {
+        if constexpr (sizeof...(A) == 0) {
+            return create(std::span<FiniteTimeAction* const>());
+        } else {
+            FiniteTimeAction* const list[] = {actions...};
+            return create(std::span<FiniteTimeAction* const>(list));
+        }
+    }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
     Spawn* clone() const override;
 
 private:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<bool> finished_;
+    struct Part {
+        RefPtr<FiniteTimeAction> action;
+        bool finished = true;  // not running: before the spawn starts and after it stops
+    };
+    std::vector<Part, smallblocks::Allocator<Part>> parts_;
 };
 
 /// Runs `action` `times` times in a row.
