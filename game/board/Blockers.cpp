@@ -2,6 +2,7 @@
 // the collection of ice cakes, cakes and cream, the painting of white stones, and the goal
 // credits whose kind differs from the cleared piece's code.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -41,18 +42,28 @@ int findOnCell(const pe::RefVector<GameCoin>& list, int cell) {
     return -1;
 }
 
-/// The neighbour cells left, right, up, down of `cell` that lie on the board.
-std::vector<int> neighbourCells(int cell, int width, int height) {
-    std::vector<int> cells;
-    if (width <= 0 || cell < 0) return cells;
-    const int row = cell / width;
-    const int column = cell % width;
-    if (column > 0) cells.push_back(cell - 1);
-    if (column < width - 1) cells.push_back(cell + 1);
-    if (row > 0) cells.push_back(cell - width);
-    if (row < height - 1) cells.push_back(cell + width);
-    return cells;
-}
+/// The neighbour cells left, right, up, down of a cell that lie on the board, in that order
+/// (a value, not a vector: every cleared piece asks three times).
+class NeighbourCells {
+public:
+    NeighbourCells(int cell, int width, int height) {
+        if (width <= 0 || cell < 0) return;
+        const int row = cell / width;
+        const int column = cell % width;
+        if (column > 0) cells_[count_++] = cell - 1;
+        if (column < width - 1) cells_[count_++] = cell + 1;
+        if (row > 0) cells_[count_++] = cell - width;
+        if (row < height - 1) cells_[count_++] = cell + width;
+    }
+    const int* begin() const { return cells_.data(); }
+    const int* end() const { return cells_.data() + count_; }
+
+private:
+    std::array<int, 4> cells_{};
+    std::size_t count_ = 0;
+};
+
+NeighbourCells neighbourCells(int cell, int width, int height) { return NeighbourCells(cell, width, height); }
 
 }  // namespace
 
