@@ -21,25 +21,31 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// Trivially destructible, so reaching it costs one thread-storage look-up and no guard.
 struct Lists {
-    FreeBlock* heads[kClasses] = {};
-    std::size_t counts[kClasses] = {};
-    ~Lists();
+    FreeBlock* heads[kClasses];
+    std::size_t counts[kClasses];
+    bool reaperArmed;  // the reaper of this thread is registered
+    bool gone;         // the reaper has run (thread exit): blocks go to the heap
 };
+thread_local Lists lists{};
 
-thread_local bool listsGone = false;  // this thread's lists have been destroyed (thread exit)
-thread_local Lists lists;
-
-Lists::~Lists() {
-    listsGone = true;
-    for (std::size_t c = 0; c < kClasses; ++c) {
-        while (FreeBlock* block = heads[c]) {
-            heads[c] = block->next;
-            ::operator delete(block, classSize(c));
+// Gives this thread's kept blocks back to the heap when the thread ends.
+struct Reaper {
+    void arm() { lists.reaperArmed = true; }
+    ~Reaper() {
+        Lists& l = lists;
+        l.gone = true;
+        for (std::size_t c = 0; c < kClasses; ++c) {
+            while (FreeBlock* block = l.heads[c]) {
+                l.heads[c] = block->next;
+                ::operator delete(block, classSize(c));
+            }
+            l.counts[c] = 0;
         }
-        counts[c] = 0;
     }
-}
+};
+thread_local Reaper reaper;
 #endif
 
 }  // namespace
@@ -48,12 +54,11 @@ void* allocate(std::size_t size) {
     if (size > kLargest) return ::operator new(size);
     const std::size_t c = classOf(size);
 #ifndef PE_SMALL_BLOCKS_TO_HEAP
-    if (!listsGone) {
-        if (FreeBlock* block = lists.heads[c]) {
-            lists.heads[c] = block->next;
-            --lists.counts[c];
-            return block;
-        }
+    Lists& l = lists;
+    if (FreeBlock* block = l.heads[c]) {  // empty once the thread's reaper has run
+        l.heads[c] = block->next;
+        --l.counts[c];
+        return block;
     }
 #endif
     return ::operator new(classSize(c));
@@ -67,11 +72,13 @@ void deallocate(void* block, std::size_t size) noexcept {
     }
     const std::size_t c = classOf(size);
 #ifndef PE_SMALL_BLOCKS_TO_HEAP
-    if (!listsGone && lists.counts[c] < kKeptPerClass) {
+    Lists& l = lists;
+    if (!l.gone && l.counts[c] < kKeptPerClass) {
+        if (!l.reaperArmed) reaper.arm();
         auto* free = static_cast<FreeBlock*>(block);
-        free->next = lists.heads[c];
-        lists.heads[c] = free;
-        ++lists.counts[c];
+        free->next = l.heads[c];
+        l.heads[c] = free;
+        ++l.counts[c];
         return;
     }
 #endif
