@@ -75,6 +75,7 @@ bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
     entry.loop = loop;
     ++generation_;
     poseDirty_ = true;
+    resumeUpdates();
     return true;
 }
 
@@ -89,9 +90,11 @@ bool SkeletonNode::addAnimation(int track, const std::string& name, bool loop, f
         entry.loop = loop;
         entry.time = -std::max(0.f, delay);
         poseDirty_ = true;
+        resumeUpdates();
         return true;
     }
     entry.queue.push_back(Queued{animation, loop, std::max(0.f, delay)});
+    resumeUpdates();
     return true;
 }
 
@@ -111,6 +114,11 @@ void SkeletonNode::setToSetupPose() {
     computePose(false);
     poseDirty_ = false;
     setupPoseShown_ = true;
+    resumeUpdates();  // the next update shows the tracks' pose again
+}
+
+void SkeletonNode::resumeUpdates() {
+    if (isRunning()) scheduleUpdate();  // onEnter schedules it otherwise
 }
 
 bool SkeletonNode::isComplete(int track) const {
@@ -148,7 +156,7 @@ std::vector<std::string> SkeletonNode::getAnimationNames() const {
 
 void SkeletonNode::update(float dt) {
     const float delta = dt * timeScale_;
-    if (delta <= 0.f || tracks_.empty()) return;
+    if (delta <= 0.f) return;
     // A finished effect stays in the scene until its piece is reused: with every track complete
     // (or empty) there is nothing to advance, and its pose is the one already computed.
     const auto advances = [](const auto& entry) {
@@ -158,6 +166,9 @@ void SkeletonNode::update(float dt) {
     if (std::none_of(tracks_.begin(), tracks_.end(), advances)) {
         if (setupPoseShown_) poseDirty_ = true;
         setupPoseShown_ = false;
+        // Nothing to advance until a new animation starts, which schedules the update again:
+        // the finished effects a board keeps cost the frame nothing.
+        unscheduleUpdate();
         return;
     }
     const RefPtr<SkeletonNode> guard(this);  // a listener may remove this node

@@ -5,7 +5,8 @@
 //
 // Animations play on numbered tracks; a later track overrides the channels it keys. Time
 // advances in update(dt) (scheduled every frame while the node is in the running scene, or
-// called directly) times the time scale. A pass of an animation ends in the first update
+// called directly) times the time scale. Once no track has anything left to play the node
+// drops its per-frame update; starting or queueing an animation schedules it again. A pass of an animation ends in the first update
 // where its time reaches its duration: a looping animation starts over (keeping the overshoot)
 // and a single one stays on its last pose, complete. The complete listener is told at the end
 // of every pass. Bone and slot colours are posed lazily, when drawn or asked for.
@@ -108,6 +109,8 @@ private:
     bool advanceTrack(int index, float delta);
     void startNext(Track& track, float overshoot);
     void notifyComplete(int track, const std::string& name);
+    /// Schedules the per-frame update again while the node is in the running scene.
+    void resumeUpdates();
     void ensurePose() const;
     void computePose(bool withTracks) const;
 

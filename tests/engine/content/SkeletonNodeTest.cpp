@@ -102,6 +102,15 @@ TEST_F(SkeletonNodeTest, TimeScaleAndTheSchedulerDriveTime) {
     skeleton_->setAnimation(1, "animation", false);
     scene_->addChild(skeleton_);  // updated every frame while in the running scene
     EXPECT_EQ(framesUntil([&] { return skeleton_->isComplete(1); }), 15);
+    frames(5);  // finished: the node rests
+    // Started again, in the scene and after it left it and came back.
+    skeleton_->setAnimation(1, "animation", false);
+    EXPECT_EQ(framesUntil([&] { return skeleton_->isComplete(1); }), 15);
+    const pe::RefPtr<pe::SkeletonNode> held(skeleton_);
+    skeleton_->removeFromParent();
+    skeleton_->setAnimation(1, "animation", false);
+    scene_->addChild(skeleton_);
+    EXPECT_EQ(framesUntil([&] { return skeleton_->isComplete(1); }), 15);
 }
 
 TEST_F(SkeletonNodeTest, AQueuedAnimationFollowsTheCurrentOne) {
