@@ -100,15 +100,19 @@ void BoardFeel::update(float dt) {
 
 void BoardFeel::burst(const pe::Vec2& at, pe::Color3B colour, int count, float speed) {
     const float scale = scene_->coinScale;
+    const auto within = [](float lo, float hi, std::uint32_t byte) { return lo + (hi - lo) * float(byte) / 256.f; };
     for (int k = 0; k < count; ++k) {
         Spark& spark = sparks_[static_cast<std::size_t>(nextSpark_)];
         nextSpark_ = (nextSpark_ + 1) % kSparks;
-        const float angle = (float(k) + uniform(-0.35f, 0.35f)) * 2.f * pe::kPi / float(count);
-        const float v = speed * uniform(0.6f, 1.f) * scale;
+        // One draw a spark, a byte for each of its four random values: a big clear bursts
+        // hundreds of sparks in one frame.
+        const std::uint32_t bits = random_();
+        const float angle = (float(k) + within(-0.35f, 0.35f, bits & 0xffu)) * 2.f * pe::kPi / float(count);
+        const float v = speed * within(0.6f, 1.f, (bits >> 8) & 0xffu) * scale;
         spark.velocity = pe::Vec2(std::cos(angle) * v, std::sin(angle) * v + 120.f * scale);
         spark.age = 0.f;
-        spark.life = uniform(0.32f, 0.5f);
-        spark.size = uniform(0.8f, 1.4f) * scale;
+        spark.life = within(0.32f, 0.5f, (bits >> 16) & 0xffu);
+        spark.size = within(0.8f, 1.4f, bits >> 24) * scale;
         spark.alive = true;
         spark.sprite->setPosition(at + pe::Vec2(std::cos(angle), std::sin(angle)) * (10.f * scale));
         spark.sprite->setColor(colour);
