@@ -105,12 +105,12 @@ std::string effectFolder(const EffectEntry& entry, int variant) {
 
 constexpr std::size_t kVariantSlots = 4;  // variant 0 and 1 to 3
 
-/// A skeleton of `entry` in `variant` from `pool`: one the board no longer shows (detached, held
-/// by the pool alone) when there is one, else a new one the pool keeps. Null when the files
-/// cannot be loaded (logged by the engine).
+/// A skeleton of `entry` in `variant` from `pool`: one the board no longer shows (detached) when
+/// there is one, else a new one the pool keeps. Null when the files cannot be loaded (logged by
+/// the engine).
 mySpine* takeSpine(std::vector<pe::RefPtr<mySpine>>& pool, const EffectEntry& entry, int variant) {
     for (const pe::RefPtr<mySpine>& spine : pool)
-        if (!spine->getParent() && spine->getReferenceCount() == 1) return spine.get();
+        if (!spine->getParent()) return spine.get();
     const std::string folder = effectFolder(entry, variant);
     mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
     if (spine) pool.emplace_back(spine);
@@ -167,20 +167,36 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
     if (entry->loop) spine->setAnimation(1, "animation", true);
 }
 
+namespace {
+
+/// The effects a turn shows by the dozen, and how many skeletons of each variant the pool makes
+/// before play: the piece-clear effect (on nearly every effect piece at once), the effects of
+/// special pieces being made and fired, and those the end-of-level bonus shows on every piece
+/// it converts.
+struct Prepared {
+    int effect;
+    std::size_t count;
+};
+constexpr Prepared kPrepared[] = {{0, 36}, {23, 16}, {33, 16}, {24, 6}, {1, 4}, {2, 4}, {3, 2}, {4, 2}, {31, 4}, {32, 4}};
+
+}  // namespace
+
 void GameScene::prepareEffectSpines() {
-    // Every clear shows the piece-clear effect, often dozens at once: the pool starts with a
-    // share of the effect pieces for each of its variants, made while the board is built.
     if (!effectSpines.empty()) return;
     effectSpines.resize(std::size(kCatalogue) * kVariantSlots);
-    const EffectEntry& clear = *findEffect(0);
-    const auto first = static_cast<std::size_t>(&clear - kCatalogue) * kVariantSlots;
-    for (int variant = 1; variant <= 3; ++variant) {
-        std::vector<pe::RefPtr<mySpine>>& pool = effectSpines[first + static_cast<std::size_t>(variant)];
-        const std::string folder = effectFolder(clear, variant);
-        while (pool.size() < effCoinList.size() / 3) {
-            mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
-            if (!spine) break;  // logged; the effect is left out when it is asked for
-            pool.emplace_back(spine);
+    for (const Prepared& prepared : kPrepared) {
+        const EffectEntry* entry = findEffect(prepared.effect);
+        if (!entry) continue;
+        const auto first = static_cast<std::size_t>(entry - kCatalogue) * kVariantSlots;
+        const int variants = entry->variants == Variants::None ? 0 : 3;
+        for (int variant = variants == 0 ? 0 : 1; variant <= variants; ++variant) {
+            std::vector<pe::RefPtr<mySpine>>& pool = effectSpines[first + static_cast<std::size_t>(variant)];
+            const std::string folder = effectFolder(*entry, variant);
+            while (pool.size() < prepared.count) {
+                mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
+                if (!spine) break;  // logged; the effect is left out when it is asked for
+                pool.emplace_back(spine);
+            }
         }
     }
 }

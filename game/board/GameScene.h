@@ -661,7 +661,7 @@ public:
 
     /// Plays effect number `effect` on (or over) `host`.
     void AddSpineEff(GameCoin* host, int effect);
-    /// Makes the skeletons of the piece-clear effect ahead of play (once per scene).
+    /// Makes the skeletons of the effects shown by the dozen ahead of play (once per scene).
     void prepareEffectSpines();
     /// The next free effect piece (never null once the board is built).
     GameCoin* getNewEffCoin();

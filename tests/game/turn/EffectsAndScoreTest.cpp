@@ -46,21 +46,19 @@ TEST_F(TurnTest, AnEffectShownAgainStartsAFinishedSkeletonOver) {
     game->AddSpineEff(host, 1);  // the row stripe's effect: one skeleton, no variants
     GameCoin* first = game->effCoinList[static_cast<std::size_t>(game->effCoinCursor)];
     ASSERT_EQ(first->getChildrenCount(), 1u);
-    // Not retained here: a skeleton is reused only when nothing but the scene's pool holds it.
-    auto* shown = dynamic_cast<pe::SkeletonNode*>(first->getChildren()[0]);
+    const pe::RefPtr<pe::SkeletonNode> shown(dynamic_cast<pe::SkeletonNode*>(first->getChildren()[0]));
     ASSERT_NE(shown, nullptr);
     shown->update(10.f);
     ASSERT_TRUE(shown->isComplete(1));
     // A round of other effects takes every piece once more: the finished skeleton is let go.
     for (std::size_t k = 0; k < game->effCoinList.size(); ++k) game->AddSpineEff(host, 0);
     ASSERT_EQ(shown->getParent(), nullptr);
-    frames(1);  // the frame's end drops the reference its making gave the frame
 
     GameCoin* other = at(2, 2);
     game->AddSpineEff(other, 1);
     GameCoin* next = game->effCoinList[static_cast<std::size_t>(game->effCoinCursor)];
     ASSERT_EQ(next->getChildrenCount(), 1u);
-    EXPECT_EQ(next->getChildren()[0], shown);
+    EXPECT_EQ(next->getChildren()[0], shown.get());
     EXPECT_EQ(next->getPosition(), other->getPosition());
     EXPECT_FALSE(shown->isComplete(1));
     EXPECT_EQ(shown->getCurrentTime(1), 0.f);
