@@ -48,6 +48,10 @@ protected:
     Node* target_ = nullptr;  // not retained: the action manager drops actions of removed nodes
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
+
+private:
+    friend class ActionManager;
+    bool managed_ = false;  // running in the action manager (set and cleared by it)
 };
 
 class FiniteTimeAction : public Action {

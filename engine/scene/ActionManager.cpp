@@ -8,62 +8,68 @@
 
 namespace pe {
 
+void ActionManager::markRemoved(Entry& entry) {
+    if (entry.removed) return;
+    entry.removed = true;
+    entry.action->managed_ = false;
+    --entry.target->runningActions_;
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
-    const bool alreadyRunning = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return !e.removed && e.action.get() == action;
-    });
-    if (alreadyRunning) {
+    if (action->managed_) {
         logAt(LogLevel::Warning, "runAction: the action is already running; refused");
         return;
     }
     entries_.push_back(Entry{RefPtr<Action>(action), target, paused, false});
+    action->managed_ = true;
+    ++target->runningActions_;
     action->startWithTarget(target);
 }
 
 void ActionManager::removeAction(Action* action) {
+    if (!action || !action->managed_) return;
     for (Entry& e : entries_)
         if (!e.removed && e.action.get() == action) {
-            e.removed = true;
+            markRemoved(e);
             break;
         }
     purgeRemoved();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    bool any = false;
+    if (!target || target->runningActions_ == 0) return;
     for (Entry& e : entries_)
-        if (e.target == target && !e.removed) {
-            e.removed = true;
-            any = true;
-        }
-    if (any) purgeRemoved();
+        if (e.target == target) markRemoved(e);
+    purgeRemoved();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (!target || target->runningActions_ == 0) return;
     for (Entry& e : entries_)
         if (!e.removed && e.target == target && e.action->getTag() == tag) {
-            e.removed = true;
+            markRemoved(e);
             break;
         }
     purgeRemoved();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    if (!target || target->runningActions_ == 0) return;
     for (Entry& e : entries_)
-        if (!e.removed && e.target == target && e.action->getTag() == tag) e.removed = true;
+        if (!e.removed && e.target == target && e.action->getTag() == tag) markRemoved(e);
     purgeRemoved();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (!target || target->runningActions_ == 0) return nullptr;
     for (const Entry& e : entries_)
         if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action.get();
     return nullptr;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    return static_cast<std::size_t>(std::count_if(
-        entries_.begin(), entries_.end(), [&](const Entry& e) { return !e.removed && e.target == target; }));
+    return target ? target->runningActions_ : 0;
 }
 
 std::size_t ActionManager::getNumberOfRunningActions() const {
@@ -72,11 +78,13 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
+    if (!target || target->runningActions_ == 0) return;  // removed entries are never stepped
     for (Entry& e : entries_)
         if (e.target == target) e.paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
+    if (!target || target->runningActions_ == 0) return;
     for (Entry& e : entries_)
         if (e.target == target) e.paused = false;
 }
@@ -92,9 +100,9 @@ void ActionManager::update(float dt) {
         const RefPtr<Node> target(entries_[i].target);
         const bool stepped = runGuarded("action step", [&] { action->step(dt); });
         if (!stepped) {  // an action that throws is dropped, not retried every frame
-            entries_[i].removed = true;
+            markRemoved(entries_[i]);
         } else if (!entries_[i].removed && action->isDone()) {
-            entries_[i].removed = true;
+            markRemoved(entries_[i]);
             action->stop();
         }
     }
@@ -119,13 +127,10 @@ void ActionManager::purgeRemoved() {
 }
 
 void ActionManager::removeAll() {
-    if (updating_) {  // inside a step: the loop still indexes the entries
-        for (Entry& e : entries_) e.removed = true;
-        return;
-    }
+    for (Entry& e : entries_) markRemoved(e);
+    if (updating_) return;  // inside a step: the loop still indexes the entries
     std::vector<Entry> dropped;
     dropped.swap(entries_);
-    for (Entry& e : dropped) e.removed = true;
 }
 
 }  // namespace pe

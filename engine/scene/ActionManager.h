@@ -36,6 +36,8 @@ private:
         bool removed;
     };
     void purgeRemoved();
+    /// Marks a running entry removed and counts it off its target.
+    static void markRemoved(Entry& entry);
 
     std::vector<Entry> entries_;
     std::vector<Entry> droppedSpare_;  // storage kept for the next purge (no allocation per frame)

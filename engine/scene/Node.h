@@ -218,6 +218,10 @@ private:
     mutable bool transformDirty_ = true;
     mutable std::vector<Node*> sortedCache_;
     mutable bool sortDirty_ = true;
+    // Kept by the action manager: how many of its actions run on this node, so that the many
+    // nodes with none (cleanup, stopAllActions, entering and leaving the scene) cost it nothing.
+    friend class ActionManager;
+    std::size_t runningActions_ = 0;
 };
 
 }  // namespace pe

@@ -202,6 +202,24 @@ TEST_F(ActionTest, StopByTagAndTaggedLookup) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionTest, AnActionRunsOnceAtATimeAndAgainAfterItEndsOrStops) {
+    const RefPtr<Action> move(MoveBy::create(2 * kDt, {10.f, 0.f}));
+    Node* other = Node::create();
+    scene->addChild(other);
+    node->runAction(move.get());
+    other->runAction(move.get());  // refused: it runs on the node
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    frames(2);  // ended
+    EXPECT_FLOAT_EQ(node->getPositionX(), 10.f);
+    other->runAction(move.get());
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+    other->stopAllActions();
+    node->runAction(move.get());
+    frames(2);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 20.f);
+    EXPECT_EQ(director().getActionManager().getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTest, PropertyActionsReachTheirTargets) {
     node->setPosition(10.f, 10.f);
     node->setRotation(350.f);
