@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -13,7 +15,10 @@
 #include "engine/audio/sdl_mixer/SdlMixerAudio.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/render/BackgroundDecode.h"
+#include "engine/render/RecordedDrawing.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/sdl/GlPreload.h"
 #include "engine/render/sdl/WindowRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
@@ -26,6 +31,13 @@ struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
 
+/// Helper threads that decode the first frame's pictures: enough to finish well within the
+/// renderer's creation, few enough to leave the machine's other cores alone.
+unsigned firstFrameDecodeThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+}
+
 }  // namespace
 
 struct DesktopDriver::Impl {
@@ -33,23 +45,34 @@ struct DesktopDriver::Impl {
     std::string error;
     bool videoStarted = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<GlPreload> glPreload;  // from open() until the renderer is made
     std::unique_ptr<WindowRenderer> renderer;
     std::unique_ptr<AudioEngine> previousAudio;  // put back when the driver goes
     bool audioInstalled = false;
     bool decodedOnFirstUse = false;  // the picture cache's setting before open()
+    bool decodeSettingChanged = false;
     SdlInputMapper input;
     std::vector<PlatformInput> inputs;
     Application* app = nullptr;
     bool inBackground = false;
     std::atomic<bool> quitRequested{false};
     std::uint64_t framesRun = 0;
+    std::vector<StartPhase> startPhases;
+    std::chrono::steady_clock::time_point phaseStart;
+
+    /// Ends the start-up phase under way as `name` and begins the next.
+    void endPhase(const char* name) {
+        const auto now = std::chrono::steady_clock::now();
+        startPhases.push_back(StartPhase{name, std::chrono::duration<double, std::milli>(now - phaseStart).count()});
+        phaseStart = now;
+    }
     Uint64 lastFrameTicks = 0;  // 0: no frame yet (or the loop was stopped)
 
     ~Impl() {
         Director& director = Director::getInstance();
         if (renderer && director.getRenderer() == renderer.get()) director.setRenderer(nullptr);
         if (audioInstalled) AudioEngine::setInstance(std::move(previousAudio));
-        if (renderer) TextureCache::getInstance().setDecodeOnFirstUse(decodedOnFirstUse);
+        if (decodeSettingChanged) TextureCache::getInstance().setDecodeOnFirstUse(decodedOnFirstUse);
         renderer.reset();
         window.reset();
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -57,7 +80,13 @@ struct DesktopDriver::Impl {
         AutoreleasePool::current().drain();
     }
 
-    Size outputSize() const { return renderer->getOutputSize(); }
+    /// The renderer's output size, or before there is one the window's size in pixels.
+    Size outputSize() const {
+        if (renderer) return renderer->getOutputSize();
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window.get(), &w, &h);
+        return Size(float(w), float(h));
+    }
 
     // Follows the window's pixel size: the view's frame and the mouse coordinate scale.
     void syncViewWithWindow() {
@@ -93,6 +122,40 @@ struct DesktopDriver::Impl {
             case SDL_WINDOWEVENT_CLOSE: quitRequested = true; break;
             default: break;
         }
+    }
+
+    // The first frame: its logic runs, its drawing is recorded and the pictures it shows are
+    // decoded on helper threads while the window's renderer is created here (SDL's renderer
+    // belongs to this thread); then the recorded drawing is played into the renderer. The
+    // window is shown once it can draw. False (error() says why) when no renderer can be made.
+    bool firstFrame(float dt) {
+        Director& director = Director::getInstance();
+        phaseStart = std::chrono::steady_clock::now();
+        director.mainLoop(dt);  // no renderer yet: logic only
+        RecordedDrawing drawing;
+        director.drawScene(drawing);
+        BackgroundDecode decode(drawing.textures(), firstFrameDecodeThreads());
+        endPhase("logic");
+        if (glPreload) glPreload->wait();
+        endPhase("gl wait");
+        renderer = std::make_unique<WindowRenderer>(window.get(), director.getView(), options.vsync);
+        glPreload.reset();
+        endPhase("renderer");
+        if (!renderer->isValid()) {
+            error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+            renderer.reset();
+            return false;
+        }
+        director.setRenderer(renderer.get());
+        syncViewWithWindow();
+        SDL_ShowWindow(window.get());
+        SDL_RaiseWindow(window.get());
+        decode.finish();
+        endPhase("pictures wait");
+        renderer->clear(Color4B(0, 0, 0, 255));
+        drawing.drawInto(*renderer);
+        endPhase("draw");
+        return true;
     }
 
     // Drains SDL's queue: window events act at once, input goes to the Director for the next
@@ -138,6 +201,8 @@ const std::string& DesktopDriver::error() const { return impl_->error; }
 
 std::uint64_t DesktopDriver::getFramesRun() const { return impl_->framesRun; }
 
+const std::vector<DesktopDriver::StartPhase>& DesktopDriver::getStartPhases() const { return impl_->startPhases; }
+
 SDL_Window* DesktopDriver::getWindow() const { return impl_->window.get(); }
 
 bool DesktopDriver::isInBackground() const { return impl_->inBackground; }
@@ -146,11 +211,17 @@ void DesktopDriver::requestQuit() { impl_->quitRequested = true; }
 
 bool DesktopDriver::open() {
     Impl& d = *impl_;
+    d.startPhases.clear();
+    d.phaseStart = std::chrono::steady_clock::now();
+    // The GL libraries load on a helper thread while the video system starts and the
+    // application launches; the renderer made in the first frame finds them loaded.
+    if (!d.glPreload) d.glPreload = std::make_unique<GlPreload>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         d.error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
     }
     d.videoStarted = true;
+    d.endPhase("video");
 
     Size size = d.options.windowSize;
     if (size.width <= 0 || size.height <= 0) {
@@ -165,21 +236,18 @@ bool DesktopDriver::open() {
         d.error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    d.renderer = std::make_unique<WindowRenderer>(d.window.get(), nullptr, d.options.vsync);
-    if (!d.renderer->isValid()) {
-        d.error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
-        d.renderer.reset();
-        return false;
-    }
+    d.endPhase("window");
     // A screen decodes the pictures it draws, when it draws them: the first frame waits only
     // for its own.
     d.decodedOnFirstUse = TextureCache::getInstance().isDecodingOnFirstUse();
     TextureCache::getInstance().setDecodeOnFirstUse(true);
+    d.decodeSettingChanged = true;
     if (d.options.audio && !d.audioInstalled) {
         // Without a device SdlMixerAudio logs once and stays silent, like the null engine.
         d.previousAudio = AudioEngine::setInstance(std::make_unique<SdlMixerAudio>());
         d.audioInstalled = true;
     }
+    d.endPhase("audio");
     return true;
 }
 
@@ -195,8 +263,8 @@ bool DesktopDriver::launch(Application& app) {
         driverView = View::create(d.options.title, d.outputSize());
         director.setView(driverView);
     }
-    director.setRenderer(d.renderer.get());
     d.app = &app;
+    d.phaseStart = std::chrono::steady_clock::now();
     if (!app.applicationDidFinishLaunching()) {
         d.error = "the application did not start";
         return false;
@@ -220,8 +288,7 @@ bool DesktopDriver::launch(Application& app) {
         SDL_SetWindowPosition(d.window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     d.syncViewWithWindow();
-    SDL_ShowWindow(d.window.get());
-    SDL_RaiseWindow(d.window.get());
+    d.endPhase("launch");
     return true;
 }
 
@@ -232,7 +299,7 @@ void DesktopDriver::run() {
 
 bool DesktopDriver::step() {
     Impl& d = *impl_;
-    if (!d.renderer) return false;
+    if (!d.window || !d.app || !d.error.empty()) return false;
     Director& director = Director::getInstance();
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     d.pumpEvents();
@@ -248,10 +315,15 @@ bool DesktopDriver::step() {
         return !d.quitRequested;
     }
     d.lastFrameTicks = now;
-    if (d.renderer->getView() != director.getView()) d.renderer->setView(director.getView());
-    d.renderer->clear(Color4B(0, 0, 0, 255));
-    director.mainLoop(dt);
+    if (d.renderer) {
+        if (d.renderer->getView() != director.getView()) d.renderer->setView(director.getView());
+        d.renderer->clear(Color4B(0, 0, 0, 255));
+        director.mainLoop(dt);
+    } else if (!d.firstFrame(dt)) {
+        return false;
+    }
     d.renderer->present();
+    if (d.framesRun == 0) d.endPhase("present");
     ++d.framesRun;
     // Without vsync (or where it is not honoured) keep to the frame interval.
     const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;

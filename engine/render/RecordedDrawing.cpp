@@ -1,5 +1,7 @@
 #include "engine/render/RecordedDrawing.h"
 
+#include <unordered_set>
+
 namespace pe {
 
 void RecordedDrawing::drawTexture(const Texture& texture, const Rect& sourceRect, const Size& quadSize,
@@ -45,6 +47,18 @@ void RecordedDrawing::drawInto(Renderer& renderer) const {
     }
     for (; openClips > 0; --openClips) renderer.popClip();
     renderer.setBlendMode(BlendMode::Normal);
+}
+
+std::unique_ptr<DrawnPicture> RecordedDrawing::record(const std::function<void(Renderer&)>& draw) {
+    return recordDrawing(draw);
+}
+
+std::vector<const Texture*> RecordedDrawing::textures() const {
+    std::vector<const Texture*> drawn;
+    std::unordered_set<const Texture*> seen;
+    for (const Call& call : calls_)
+        if (call.texture && seen.insert(call.texture.get()).second) drawn.push_back(call.texture.get());
+    return drawn;
 }
 
 std::unique_ptr<DrawnPicture> recordDrawing(const std::function<void(Renderer&)>& draw) {

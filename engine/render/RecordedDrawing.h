@@ -20,11 +20,16 @@ public:
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
     void setBlendMode(BlendMode mode) override;
+    /// A still recorded inside this recording (a transition's outgoing scene) is another
+    /// RecordedDrawing, so that what is drawn from it is recorded here too when it is played.
+    std::unique_ptr<DrawnPicture> record(const std::function<void(Renderer&)>& draw) override;
 
     /// Plays every call in order; clips left open are closed and the blend mode is put back to
     /// Normal at the end.
     void drawInto(Renderer& renderer) const override;
     std::size_t size() const { return calls_.size(); }
+    /// The pictures drawn, in the order of their first draw.
+    std::vector<const Texture*> textures() const;
 
 private:
     struct Call {

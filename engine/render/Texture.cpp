@@ -98,18 +98,31 @@ Texture* Texture::createFromFile(std::string fullPath, int width, int height, st
 SDL_Surface* Texture::getSurface() const {
     if (surface_ || sourceFile_.empty() || decodeFailed_) return surface_;
     SDL_Surface* decoded = decodePictureFile(sourceFile_);
+    adoptDecodedPixels(decoded, decoded ? std::string() : std::string(IMG_GetError()));
+    return surface_;
+}
+
+const std::string& Texture::getPendingDecodeFile() const {
+    static const std::string none;
+    return surface_ || decodeFailed_ ? none : sourceFile_;
+}
+
+void Texture::adoptDecodedPixels(SDL_Surface* decoded, const std::string& error) const {
+    if (surface_ || sourceFile_.empty() || decodeFailed_) {
+        SDL_FreeSurface(decoded);
+        return;
+    }
     if (!decoded || decoded->w != width_ || decoded->h != height_) {
         if (decoded)
             logAt(LogLevel::Error, "picture %s: the file is now %dx%d, not %dx%d as when it was first read; drawn as nothing",
                   path_.c_str(), decoded->w, decoded->h, width_, height_);
         else
-            logAt(LogLevel::Error, "picture %s: cannot decode: %s; drawn as nothing", path_.c_str(), IMG_GetError());
+            logAt(LogLevel::Error, "picture %s: cannot decode: %s; drawn as nothing", path_.c_str(), error.c_str());
         SDL_FreeSurface(decoded);
         decodeFailed_ = true;
-        return nullptr;
+        return;
     }
     surface_ = decoded;
-    return surface_;
 }
 
 bool Texture::dropPixels() const {

@@ -47,6 +47,14 @@ public:
     SDL_Surface* getSurface() const;
     /// Whether the pixels are in memory now (a picture made from a file may hold none).
     bool hasPixelsInMemory() const { return surface_ != nullptr; }
+    /// The file the pixels would be decoded from when next asked for; empty when they are in
+    /// memory, come from no file, or failed to decode.
+    const std::string& getPendingDecodeFile() const;
+    /// Hands over pixels decoded elsewhere (decodePictureFile of getPendingDecodeFile(), on
+    /// any thread), as getSurface would have decoded them: checked against the size from the
+    /// file's header, logged and drawn as nothing when they are null (`error` says why) or of
+    /// another size. Takes ownership of `decoded`; ignored (freed) when pixels are already in.
+    void adoptDecodedPixels(SDL_Surface* decoded, const std::string& error) const;
     /// Frees the pixels when they can be decoded again from the picture's file and were not
     /// changed in memory; true when they were freed. The size stays known.
     bool dropPixels() const;

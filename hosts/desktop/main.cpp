@@ -56,7 +56,7 @@ The profile lives in $XDG_DATA_HOME/pebbleton/ (default ~/.local/share/pebbleton
 --profile or --fresh-profile says otherwise.
 Without a display ($DISPLAY / $WAYLAND_DISPLAY) pebbleton runs as with --headless.
 For measurements (scripts/measure-desktop), in a window: PEBBLETON_FIRST_FRAME=1 prints when
-the first frame was presented and exits; PEBBLETON_RSS_AFTER=SECONDS prints the resident
+the first frame was presented, and where the time to it went, and exits; PEBBLETON_RSS_AFTER=SECONDS prints the resident
 memory after that long and exits. SDL_RENDER_DRIVER=software draws without OpenGL.
 )";
 
@@ -252,7 +252,8 @@ double millisecondsSinceProcessStart() {
     return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(startTicks) / ticksPerSecond) * 1000.0;
 }
 
-void reportFirstFrame() {
+/// The first frame's report, then the driver's start-up phases on a second line.
+void reportFirstFrame(const pe::DesktopDriver& driver) {
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
     rusage usage{};
@@ -261,6 +262,13 @@ void reportFirstFrame() {
                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec)) / 1000.0;
     std::printf("pebbleton: first frame presented at %lld.%09ld (%.0f ms after the process started, %.0f ms of CPU)\n",
                 static_cast<long long>(wall.tv_sec), wall.tv_nsec, millisecondsSinceProcessStart(), cpuMs);
+    std::string phases;
+    for (const pe::DesktopDriver::StartPhase& phase : driver.getStartPhases()) {
+        char item[64];
+        std::snprintf(item, sizeof item, "%s%s %.1f", phases.empty() ? "" : ", ", phase.name, phase.milliseconds);
+        phases += item;
+    }
+    std::printf("pebbleton: start phases (ms): %s\n", phases.c_str());
     std::fflush(stdout);
 }
 
@@ -309,7 +317,7 @@ int runWindowed(pe::Application& app, const Options& options) {
     const MeasureRequest measure = measureRequest();
     while (driver.step()) {
         if (measure.firstFrame && driver.getFramesRun() == 1) {
-            reportFirstFrame();
+            reportFirstFrame(driver);
             break;
         }
         if (measure.rssAfterSeconds > 0.0 &&
@@ -317,6 +325,10 @@ int runWindowed(pe::Application& app, const Options& options) {
             reportMemory();
             break;
         }
+    }
+    if (!driver.error().empty()) {
+        std::fprintf(stderr, "pebbleton: %s\n", driver.error().c_str());
+        return 1;
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
     pe::logAt(pe::LogLevel::Debug, "pebbleton: %llu frames in %.1f s",

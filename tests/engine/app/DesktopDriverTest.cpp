@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -11,6 +12,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudio.h"
 #include "engine/audio/sdl_mixer/SdlMixerAudio.h"
+#include "engine/base/FileUtils.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/EventDispatcher.h"
@@ -25,13 +29,21 @@ class HookApp : public Application {
 public:
     std::vector<std::string> hooks;
     std::string ownTitle;  // non-empty: replace the driver's view with one of this title
+    std::string picture;   // non-empty: the scene shows this picture over the whole screen
 
     bool applicationDidFinishLaunching() override {
         hooks.push_back("launch");
         Director& director = Director::getInstance();
         if (!ownTitle.empty()) director.setView(View::create(ownTitle, Size(360.f, 640.f)));
         director.getView()->setDesignResolutionSize(720.f, 1280.f, ResolutionPolicy::NoBorder);
-        director.runWithScene(Scene::create());
+        Scene* scene = Scene::create();
+        if (!picture.empty()) {
+            Sprite* sprite = Sprite::create(picture);
+            sprite->setPosition(Vec2(360.f, 640.f));
+            sprite->setScale(720.f / sprite->getContentSize().width, 1280.f / sprite->getContentSize().height);
+            scene->addChild(sprite);
+        }
+        director.runWithScene(scene);
         return true;
     }
     void applicationDidEnterBackground() override {
@@ -113,6 +125,39 @@ TEST_F(DesktopDriverTest, StepRunsOneFrame) {
     EXPECT_EQ(driver->getFramesRun(), 2u);
     EXPECT_GT(Director::getInstance().getDeltaTime(), 0.f);
     EXPECT_LE(Director::getInstance().getDeltaTime(), DesktopDriver::kMaxFrameDelta);
+}
+
+/// The window's pixels as last presented (SDL's software renderer on the dummy driver).
+std::vector<Uint32> windowPixels(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * h);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) pixels.clear();
+    return pixels;
+}
+
+TEST_F(DesktopDriverTest, TheFirstFrameShowsItsPicturesDecodedWhileTheRendererIsMade) {
+    FileUtils::getInstance().setAssetRoot(PEBBLETON_TEST_FIXTURES);
+    app.picture = "render/sheet.png";
+    ASSERT_TRUE(driver->launch(app));
+    EXPECT_EQ(Director::getInstance().getRenderer(), nullptr) << "made with the first frame";
+    const Texture* sheet = TextureCache::getInstance().getTextureForKey("render/sheet.png");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->hasPixelsInMemory()) << "only its size is read at launch";
+    const std::uint32_t shownAtLaunch = SDL_GetWindowFlags(driver->getWindow()) & SDL_WINDOW_SHOWN;
+
+    EXPECT_TRUE(driver->step());
+    EXPECT_EQ(shownAtLaunch, 0u);
+    EXPECT_NE(SDL_GetWindowFlags(driver->getWindow()) & SDL_WINDOW_SHOWN, 0u);
+    ASSERT_NE(Director::getInstance().getRenderer(), nullptr);
+    const std::vector<Uint32> first = windowPixels(driver->getWindow());
+    ASSERT_FALSE(first.empty()) << SDL_GetError();
+    // The left half of the picture is red (top) and blue (bottom), its right half green.
+    EXPECT_NE(std::count(first.begin(), first.end(), first.front()), std::ptrdiff_t(first.size())) << "not blank";
+    EXPECT_TRUE(driver->step());
+    EXPECT_EQ(windowPixels(driver->getWindow()), first) << "the first frame is drawn as any later one";
+    TextureCache::getInstance().removeAllTextures();
 }
 
 TEST_F(DesktopDriverTest, MinimiseAndRestoreCallTheHooksOnce) {

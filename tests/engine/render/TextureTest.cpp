@@ -14,6 +14,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/BackgroundDecode.h"
 #include "engine/render/Sprite.h"
 
 namespace pe::test {
@@ -172,6 +173,44 @@ TEST_F(DecodeOnFirstUseTest, AFileThatFailsOnlyPastItsHeaderLogsOnceWhenFirstUse
     EXPECT_EQ(TextureCache::getInstance().addImage("render/not_a_picture.png"), nullptr);
     EXPECT_EQ(TextureCache::getInstance().addImage("render/no_such_picture.png"), nullptr);
     std::remove(truncated.c_str());
+}
+
+TEST_F(DecodeOnFirstUseTest, BackgroundDecodingHandsOverWhatAFirstDrawWouldDecodeAndLogsTheSame) {
+    // Two files whose pixels fail past a readable header, each decoded both ways: on first
+    // use, and on helper threads beside a good picture, listed twice and once already decoded.
+    const std::optional<std::string> whole = readWholeFile(kFixtures + "/render/sheet.png");
+    ASSERT_TRUE(whole);
+    const std::string dir = ::testing::TempDir();
+    std::vector<std::string> broken;
+    for (const char* name : {"truncated_a.png", "truncated_b.png", "truncated_c.png", "truncated_d.png"}) {
+        broken.push_back(dir + "/" + name);
+        std::ofstream(broken.back(), std::ios::binary) << whole->substr(0, 40);
+    }
+    LogCapture firstUse;
+    for (int k : {0, 1}) EXPECT_EQ(TextureCache::getInstance().addImage(broken[k])->getSurface(), nullptr);
+    const std::vector<std::string> firstUseLog = firstUse.lines();
+    ASSERT_EQ(firstUseLog.size(), 2u);
+
+    Texture* sheet = TextureCache::getInstance().addImage("render/sheet.png");
+    Texture* decodedAlready = TextureCache::getInstance().addImage("render/sheet_default_picture.png");
+    decodedAlready->getSurface();
+    Texture* a = TextureCache::getInstance().addImage(broken[2]);
+    Texture* b = TextureCache::getInstance().addImage(broken[3]);
+    LogCapture background;
+    BackgroundDecode decode({sheet, a, decodedAlready, sheet, b, nullptr}, 3);
+    EXPECT_EQ(decode.size(), 3u) << "each picture whose pixels are not in memory, once";
+    decode.finish();
+    EXPECT_TRUE(sheet->hasPixelsInMemory());
+    EXPECT_EQ(sheet->getPixel(40, 20), kGreen);
+    EXPECT_EQ(a->getSurface(), nullptr);
+    EXPECT_EQ(b->getSurface(), nullptr);
+    ASSERT_EQ(background.lines().size(), 2u) << "logged when handed over, not again when drawn";
+    for (int k : {0, 1}) {
+        std::string expected = firstUseLog[k];
+        expected.replace(expected.find(broken[k]), broken[k].size(), broken[k + 2]);
+        EXPECT_EQ(background.lines()[k], expected);
+    }
+    for (const std::string& file : broken) std::remove(file.c_str());
 }
 
 TEST_F(TextureTest, CacheHoldsTexturesMadeElsewhereUnderAKey) {
