@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -31,12 +30,10 @@ struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
 
-/// Helper threads that decode the first frame's pictures: enough to finish well within the
-/// renderer's creation, few enough to leave the machine's other cores alone.
-unsigned firstFrameDecodeThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
-}
+/// Helper threads that decode the first frame's pictures while an OpenGL renderer is made:
+/// two finish a screen of large pictures (two 720 x 1280 map pictures: 35 ms on one core) well
+/// within that renderer's creation; each helper keeps a few hundred kB of memory after it.
+constexpr unsigned kFirstFrameDecodeThreads = 2;
 
 }  // namespace
 
@@ -45,7 +42,7 @@ struct DesktopDriver::Impl {
     std::string error;
     bool videoStarted = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
-    std::unique_ptr<GlPreload> glPreload;  // from open() until the renderer is made
+    std::unique_ptr<GlPreload> glPreload;  // from open() until the first frame is presented
     std::unique_ptr<WindowRenderer> renderer;
     std::unique_ptr<AudioEngine> previousAudio;  // put back when the driver goes
     bool audioInstalled = false;
@@ -124,22 +121,25 @@ struct DesktopDriver::Impl {
         }
     }
 
-    // The first frame: its logic runs, its drawing is recorded and the pictures it shows are
-    // decoded on helper threads while the window's renderer is created here (SDL's renderer
-    // belongs to this thread); then the recorded drawing is played into the renderer. The
-    // window is shown once it can draw. False (error() says why) when no renderer can be made.
+    // The first frame: its logic runs, its drawing is recorded and, when an OpenGL renderer is
+    // on its way, the pictures it shows are decoded on helper threads while that renderer is
+    // created here (SDL's renderer belongs to this thread); then the recorded drawing is played
+    // into the renderer. The window is shown once it can draw. False (error() says why) when
+    // no renderer can be made.
     bool firstFrame(float dt) {
         Director& director = Director::getInstance();
         phaseStart = std::chrono::steady_clock::now();
         director.mainLoop(dt);  // no renderer yet: logic only
         RecordedDrawing drawing;
         director.drawScene(drawing);
-        BackgroundDecode decode(drawing.textures(), firstFrameDecodeThreads());
+        const View* view = director.getView();
+        // With the software renderer there is nothing to decode beside: it is made at once.
+        const unsigned helpers = glPreload && glPreload->started() ? kFirstFrameDecodeThreads : 0;
+        BackgroundDecode decode(drawing.texturesWithin(Rect(view->getVisibleOrigin(), view->getVisibleSize())), helpers);
         endPhase("logic");
         if (glPreload) glPreload->wait();
         endPhase("gl wait");
         renderer = std::make_unique<WindowRenderer>(window.get(), director.getView(), options.vsync);
-        glPreload.reset();
         endPhase("renderer");
         if (!renderer->isValid()) {
             error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
@@ -150,10 +150,14 @@ struct DesktopDriver::Impl {
         syncViewWithWindow();
         SDL_ShowWindow(window.get());
         SDL_RaiseWindow(window.get());
-        decode.finish();
+        const std::vector<RefPtr<Texture>> decoded = decode.finish();
         endPhase("pictures wait");
         renderer->clear(Color4B(0, 0, 0, 255));
         drawing.drawInto(*renderer);
+        // A picture the renderer left out after all (culled at an edge) lets its pixels go as
+        // the uploaded ones did: nothing is held that a frame does not show.
+        for (const RefPtr<Texture>& texture : decoded)
+            if (!texture->backendHandle) texture->dropPixels();
         endPhase("draw");
         return true;
     }
@@ -323,7 +327,10 @@ bool DesktopDriver::step() {
         return false;
     }
     d.renderer->present();
-    if (d.framesRun == 0) d.endPhase("present");
+    if (d.framesRun == 0) {
+        d.endPhase("present");
+        d.glPreload.reset();  // its display connection: the renderer holds the libraries now
+    }
     ++d.framesRun;
     // Without vsync (or where it is not honoured) keep to the frame interval.
     const double spent = double(SDL_GetPerformanceCounter() - now) / ticksPerSecond;

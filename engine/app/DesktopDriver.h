@@ -7,9 +7,10 @@
 // restoring or focusing it brings it back; resizing updates the view's frame size. While the
 // driver is open the picture cache decodes a picture when it is first drawn, and the window's
 // renderer holds each picture once (its own copy) and only while it is being drawn.
-// The renderer is made in the first frame, after the frame's logic: the pictures that frame
-// shows are decoded on helper threads while the renderer is created (on this thread, as SDL
-// wants), and the window is shown when it can draw.
+// The renderer is made in the first frame, after the frame's logic: the GL libraries load on a
+// helper thread from open() on (GlPreload), the pictures that frame shows are decoded on helper
+// threads while an OpenGL renderer is created (on this thread, as SDL wants), and the window is
+// shown when it can draw.
 #include <cstdint>
 #include <memory>
 #include <string>

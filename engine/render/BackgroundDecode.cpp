@@ -27,8 +27,6 @@ struct BackgroundDecode::Work {
             item.decoded = decodePictureFile(item.file);
             if (!item.decoded) item.error = SDL_GetError();
         }
-        // SDL frees its per-thread storage (the error text) only for threads it started.
-        SDL_TLSCleanup();
     }
 };
 
@@ -42,19 +40,30 @@ BackgroundDecode::BackgroundDecode(const std::vector<const Texture*>& textures, 
         // Retaining changes only the count: the picture itself is handed its pixels as getSurface would.
         work_->items.push_back(Work::Item{RefPtr<Texture>(const_cast<Texture*>(texture)), file, nullptr, {}});
     }
-    const std::size_t helpers = std::min<std::size_t>(std::max(1u, threads), work_->items.size());
-    for (std::size_t k = 0; k < helpers; ++k) work_->helpers.emplace_back([work = work_.get()] { work->decodeAll(); });
+    const std::size_t helpers = std::min<std::size_t>(threads, work_->items.size());
+    for (std::size_t k = 0; k < helpers; ++k)
+        work_->helpers.emplace_back([work = work_.get()] {
+            work->decodeAll();
+            // SDL frees its per-thread storage (the error text) only for threads it started.
+            SDL_TLSCleanup();
+        });
 }
 
 BackgroundDecode::~BackgroundDecode() { finish(); }
 
 std::size_t BackgroundDecode::size() const { return work_->items.size(); }
 
-void BackgroundDecode::finish() {
+std::vector<RefPtr<Texture>> BackgroundDecode::finish() {
+    if (work_->helpers.empty()) work_->decodeAll();  // no helpers: here and now
     for (std::thread& helper : work_->helpers) helper.join();
     work_->helpers.clear();
-    for (Work::Item& item : work_->items) item.texture->adoptDecodedPixels(item.decoded, item.error);
+    std::vector<RefPtr<Texture>> given;
+    for (Work::Item& item : work_->items) {
+        item.texture->adoptDecodedPixels(item.decoded, item.error);
+        if (item.texture->hasPixelsInMemory()) given.push_back(std::move(item.texture));
+    }
     work_->items.clear();
+    return given;
 }
 
 }  // namespace pe

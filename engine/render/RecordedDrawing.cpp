@@ -1,5 +1,6 @@
 #include "engine/render/RecordedDrawing.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace pe {
@@ -53,11 +54,40 @@ std::unique_ptr<DrawnPicture> RecordedDrawing::record(const std::function<void(R
     return recordDrawing(draw);
 }
 
-std::vector<const Texture*> RecordedDrawing::textures() const {
+namespace {
+
+/// Whether the two rectangles share some area (touching edges do not count).
+bool overlap(const Rect& a, const Rect& b) {
+    return a.getMaxX() > b.getMinX() && b.getMaxX() > a.getMinX() && a.getMaxY() > b.getMinY() && b.getMaxY() > a.getMinY();
+}
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
+    const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    return Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+}
+
+}  // namespace
+
+std::vector<const Texture*> RecordedDrawing::texturesWithin(const Rect& worldRect) const {
     std::vector<const Texture*> drawn;
     std::unordered_set<const Texture*> seen;
-    for (const Call& call : calls_)
-        if (call.texture && seen.insert(call.texture.get()).second) drawn.push_back(call.texture.get());
+    std::vector<Rect> clips{worldRect};  // each inside the one before, as a target keeps them
+    for (const Call& call : calls_) {
+        switch (call.kind) {
+        case Call::Kind::Texture:
+            if (overlap(call.toWorld.applyToRect(Rect(Vec2(), call.quadSize)), clips.back()) &&
+                seen.insert(call.texture.get()).second)
+                drawn.push_back(call.texture.get());
+            break;
+        case Call::Kind::PushClip: clips.push_back(intersection(clips.back(), call.rect)); break;
+        case Call::Kind::PopClip:
+            if (clips.size() > 1) clips.pop_back();
+            break;
+        case Call::Kind::Fill:
+        case Call::Kind::Blend: break;
+        }
+    }
     return drawn;
 }
 

@@ -28,8 +28,9 @@ public:
     /// Normal at the end.
     void drawInto(Renderer& renderer) const override;
     std::size_t size() const { return calls_.size(); }
-    /// The pictures drawn, in the order of their first draw.
-    std::vector<const Texture*> textures() const;
+    /// The pictures of the draws that reach into `worldRect` within the clips in force, in the
+    /// order of their first such draw: what a target showing that rectangle would draw.
+    std::vector<const Texture*> texturesWithin(const Rect& worldRect) const;
 
 private:
     struct Call {

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include <string>
-#include <thread>
+#include <utility>
 
 namespace pe {
 namespace {
@@ -22,7 +22,8 @@ bool isUnsetOr(const char* value, const char* wanted) {
 bool glOnX11Expected() {
     const char* display = SDL_getenv("DISPLAY");
     if (!display || !*display) return false;
-    return isUnsetOr(SDL_getenv("SDL_VIDEODRIVER"), "x11") && isUnsetOr(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "opengl");
+    // Hints fall back to the environment variables of the same names.
+    return isUnsetOr(SDL_GetHint(SDL_HINT_VIDEODRIVER), "x11") && isUnsetOr(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "opengl");
 }
 
 }  // namespace
@@ -32,9 +33,19 @@ struct GlPreload::Helper {
     void* gl = nullptr;
     void* display = nullptr;
     CloseDisplay closeDisplay = nullptr;
-    std::thread thread;
+    std::string glLibrary;
+    SDL_Thread* thread = nullptr;
 
-    void load(std::string glLibrary) {
+    static int SDLCALL run(void* self) {
+        static_cast<Helper*>(self)->load();
+        return 0;
+    }
+
+    void join() {
+        if (thread) SDL_WaitThread(std::exchange(thread, nullptr), nullptr);
+    }
+
+    void load() {
         x11 = SDL_LoadObject("libX11.so.6");
         gl = x11 ? SDL_LoadObject(glLibrary.c_str()) : nullptr;
         if (gl) {
@@ -49,12 +60,10 @@ struct GlPreload::Helper {
                 if (void* configs = getConfigs(display, defaultScreen(display), &count)) xFree(configs);
             }
         }
-        // SDL frees its per-thread storage (a failed load's error text) only for threads it started.
-        SDL_TLSCleanup();
     }
 
     ~Helper() {
-        if (thread.joinable()) thread.join();
+        join();
         // The display goes first: the renderer, made by now, holds its own references to the
         // libraries, which stay loaded for it.
         if (display && closeDisplay) closeDisplay(display);
@@ -67,7 +76,12 @@ GlPreload::GlPreload() {
     if (!glOnX11Expected()) return;
     const char* library = SDL_getenv("SDL_VIDEO_GL_DRIVER");  // the GL library SDL would load
     helper_ = std::make_unique<Helper>();
-    helper_->thread = std::thread(&Helper::load, helper_.get(), std::string(library && *library ? library : "libGL.so.1"));
+    helper_->glLibrary = library && *library ? library : "libGL.so.1";
+    // An SDL thread: SDL looks up its thread-naming function when it first starts one, and a
+    // look-up waits for any library loading under way; this way it is done before the helper
+    // loads anything, not in the middle of it when the audio device starts its thread.
+    helper_->thread = SDL_CreateThread(&Helper::run, "gl preload", helper_.get());
+    if (!helper_->thread) helper_.reset();
 }
 
 GlPreload::~GlPreload() = default;
@@ -75,7 +89,7 @@ GlPreload::~GlPreload() = default;
 bool GlPreload::started() const { return helper_ != nullptr; }
 
 void GlPreload::wait() {
-    if (helper_ && helper_->thread.joinable()) helper_->thread.join();
+    if (helper_) helper_->join();
 }
 
 }  // namespace pe

@@ -7,10 +7,10 @@
 // which is what makes the GL library load the vendor and driver that display uses: no driver
 // is named or chosen here. It touches none of SDL's state.
 //
-// Started only where SDL would draw with OpenGL on X11: $DISPLAY set, SDL_VIDEODRIVER unset or
-// "x11", SDL_RENDER_DRIVER unset or "opengl" (SDL's first choice there). Anything that fails
-// (no X library, no GL library, no server) ends the helper quietly: the renderer then loads
-// what it needs itself, as without this.
+// Started only where SDL would draw with OpenGL on X11: $DISPLAY set, SDL's video driver (hint
+// or SDL_VIDEODRIVER) unset or "x11", its render driver (hint or SDL_RENDER_DRIVER) unset or
+// "opengl" (SDL's first choice there). Anything that fails (no X library, no GL library, no
+// server) ends the helper quietly: the renderer then loads what it needs itself.
 #include <memory>
 
 namespace pe {

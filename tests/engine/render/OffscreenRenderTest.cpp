@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/Label.h"
+#include "engine/render/RecordedDrawing.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/sdl/OffscreenRenderer.h"
 #include "engine/scene/Director.h"
@@ -338,6 +339,46 @@ TEST_F(OffscreenRenderTest, SpritesOutsideTheTargetAreSkippedWithoutUpload) {
     EXPECT_EQ(renderer_->getStats().copies, 1u);
     EXPECT_TRUE(colorNear(at({2.f, 640.f}), kRed, 0));
 }
+
+/// A 76 x 76 sprite centred at `position`, drawn inside the clip `clip` when it has an area.
+struct VisibleCase {
+    const char* name;
+    Vec2 position;
+    Rect clip;
+};
+
+class RecordedVisibilityTest : public OffscreenRenderTest, public ::testing::WithParamInterface<VisibleCase> {};
+
+TEST_P(RecordedVisibilityTest, ARecordingNamesThePicturesTheTargetUploadsWhenItIsPlayed) {
+    const VisibleCase& c = GetParam();
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(Texture::createSolid(76, 76, kRed));
+    sprite->setPosition(c.position);
+    RecordedDrawing drawing;
+    const bool clipped = c.clip.size.width > 0.f;
+    if (clipped) drawing.pushClip(c.clip);
+    sprite->visit(drawing, RenderState{});
+    if (clipped) drawing.popClip();
+    RefPtr<Sprite> after = Sprite::createWithTexture(Texture::createSolid(8, 8, kBlue));
+    after->setPosition(-500.f, 640.f);  // off screen, after the clip: never named
+    after->visit(drawing, RenderState{});
+
+    const std::vector<const Texture*> named =
+        drawing.texturesWithin(Rect(view_->getVisibleOrigin(), view_->getVisibleSize()));
+    drawing.drawInto(*renderer_);
+    EXPECT_EQ(named.size(), renderer_->getStats().uploads);
+    if (!named.empty()) {
+        EXPECT_EQ(named[0], sprite->getTexture());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, RecordedVisibilityTest,
+    ::testing::Values(VisibleCase{"Inside", {360.f, 640.f}, {}}, VisibleCase{"OffTheLeft", {-200.f, 640.f}, {}},
+                      VisibleCase{"PartlyOnScreen", {-30.f, 640.f}, {}}, VisibleCase{"AboveTheTop", {360.f, 1400.f}, {}},
+                      VisibleCase{"InsideAClip", {360.f, 640.f}, {300.f, 600.f, 100.f, 100.f}},
+                      VisibleCase{"OutsideAClip", {360.f, 640.f}, {0.f, 0.f, 200.f, 200.f}},
+                      VisibleCase{"ClipOffScreen", {360.f, 640.f}, {-400.f, 0.f, 300.f, 1280.f}}),
+    [](const ::testing::TestParamInfo<VisibleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OffscreenRenderTest, WithoutAViewOneUnitIsOnePixelFromTheBottom) {
     OffscreenRenderer plain(40, 30);
