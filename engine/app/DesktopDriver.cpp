@@ -30,10 +30,10 @@ struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
 
-/// Helper threads that decode the first frame's pictures while an OpenGL renderer is made:
-/// two finish a screen of large pictures (two 720 x 1280 map pictures: 35 ms on one core) well
-/// within that renderer's creation; each helper keeps a few hundred kB of memory after it.
-constexpr unsigned kFirstFrameDecodeThreads = 2;
+/// Helper threads that decode the first frame's pictures while an OpenGL renderer is made: one
+/// finishes the map's screen (two 720 x 1280 pictures among 18: 35-40 ms) within that
+/// renderer's creation, as fast as two; each helper keeps about 0.4 MB after it.
+constexpr unsigned kFirstFrameDecodeThreads = 1;
 
 }  // namespace
 

@@ -57,7 +57,9 @@ The profile lives in $XDG_DATA_HOME/pebbleton/ (default ~/.local/share/pebbleton
 Without a display ($DISPLAY / $WAYLAND_DISPLAY) pebbleton runs as with --headless.
 For measurements (scripts/measure-desktop), in a window: PEBBLETON_FIRST_FRAME=1 prints when
 the first frame was presented, and where the time to it went, and exits; PEBBLETON_RSS_AFTER=SECONDS prints the resident
-memory after that long and exits. SDL_RENDER_DRIVER=software draws without OpenGL.
+memory after that long and exits; PEBBLETON_BLANK=1 shows an empty scene instead of the game
+(the window, its renderer and the audio engine alone: the baseline of the game's memory).
+SDL_RENDER_DRIVER=software draws without OpenGL.
 )";
 
 constexpr double kHeadlessSeconds = 3.0;
@@ -214,12 +216,18 @@ int runHeadless(pe::Application& app, const Options& options) {
 struct MeasureRequest {
     bool firstFrame = false;
     double rssAfterSeconds = 0.0;
+    bool blank = false;  // PEBBLETON_BLANK: an empty scene instead of the game
 };
+
+bool flagSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value && std::string(value) != "0";
+}
 
 MeasureRequest measureRequest() {
     MeasureRequest request;
-    const char* first = std::getenv("PEBBLETON_FIRST_FRAME");
-    request.firstFrame = first && *first && std::string(first) != "0";
+    request.firstFrame = flagSet("PEBBLETON_FIRST_FRAME");
+    request.blank = flagSet("PEBBLETON_BLANK");
     if (const char* rss = std::getenv("PEBBLETON_RSS_AFTER")) {
         char* end = nullptr;
         const double seconds = std::strtod(rss, &end);
@@ -305,16 +313,30 @@ std::unique_ptr<pebbleton::DesktopServices> installServices(const Options& optio
     return std::make_unique<pebbleton::DesktopServices>(std::move(host), std::move(store));
 }
 
-int runWindowed(pe::Application& app, const Options& options) {
+/// What the window shows for the memory baseline: an empty scene, no game content loaded.
+class BlankApplication final : public pe::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        pe::Director::getInstance().runWithScene(pe::Scene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override { pe::Director::getInstance().stopAnimation(); }
+    void applicationWillEnterForeground() override { pe::Director::getInstance().startAnimation(); }
+};
+
+int runWindowed(pe::Application& game, const Options& options) {
+    const MeasureRequest measure = measureRequest();
     pe::DesktopDriver driver;
     if (!driver.open()) {
         std::printf("pebbleton: %s; running headless instead\n", driver.error().c_str());
-        return runHeadless(app, options);
+        return runHeadless(game, options);
     }
     const auto services = installServices(options, [&driver] { driver.requestQuit(); });
-    if (!launchOrReport(driver, app, options.level)) return 1;
+    std::optional<BlankApplication> blank;
+    if (measure.blank) blank.emplace();
+    pe::Application& app = blank ? static_cast<pe::Application&>(*blank) : game;
+    if (!launchOrReport(driver, app, measure.blank ? std::nullopt : options.level)) return 1;
     const auto started = std::chrono::steady_clock::now();
-    const MeasureRequest measure = measureRequest();
     while (driver.step()) {
         if (measure.firstFrame && driver.getFramesRun() == 1) {
             reportFirstFrame(driver);
