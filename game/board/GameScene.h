@@ -322,8 +322,12 @@ public:
     // Matching (Matching.cpp)
     // ============================================================================================
 
-    /// The colour a code matches with.
-    static int remarkType(int code);
+    /// The colour a code matches with. Codes outside the bands of chained pieces, special pieces
+    /// and monkeys are their own colour; the test is inline, the search of the bands not.
+    static int remarkType(int code) {
+        return code < tile::kFirstChained || code > tile::kLastMonkey ? code : remarkBand(code);
+    }
+    static int remarkBand(int code);
     /// Match examination of `cell` holding `code` (context 1; 705 for combinations): fills the
     /// arms, clears plain runs, records special-piece matches. Returns the shape, 0 for none.
     int checkinOtherPlace(int code, int cell, int context);

@@ -42,7 +42,7 @@ constexpr int kLineOfFive = 7;
 
 }  // namespace
 
-int GameScene::remarkType(int code) {
+int GameScene::remarkBand(int code) {
     struct Band {
         int first, last, offset;
     };
@@ -55,6 +55,10 @@ int GameScene::remarkType(int code) {
         {tile::kFirstAreaBomb, tile::kLastAreaBomb, tile::kAreaBombOffset},
         {tile::kFirstButterfly, tile::kLastButterfly, tile::kButterflyOffset},
     };
+    // remarkType looks here only for codes from the first chained piece to the last monkey.
+    static_assert(std::all_of(std::begin(kBands), std::end(kBands), [](const Band& band) {
+        return band.first >= tile::kFirstChained && band.last <= tile::kLastMonkey;
+    }));
     for (const Band& band : kBands)
         if (code >= band.first && code <= band.last) return code - band.offset;
     return code;
