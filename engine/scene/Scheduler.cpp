@@ -67,9 +67,16 @@ void Scheduler::unscheduleUpdate(void* target) {
     }
 }
 
-void Scheduler::pauseTarget(void* target) { pausedTargets_.insert(target); }
+void Scheduler::pauseTarget(void* target) {
+    // A target with nothing scheduled has nothing to pause (most nodes that leave the scene):
+    // whatever it schedules later says whether it starts paused.
+    if (!scheduledTargets_.contains(target) && !liveUpdates_.contains(target)) return;
+    pausedTargets_.insert(target);
+}
 
-void Scheduler::resumeTarget(void* target) { pausedTargets_.erase(target); }
+void Scheduler::resumeTarget(void* target) {
+    if (!pausedTargets_.empty()) pausedTargets_.erase(target);
+}
 
 bool Scheduler::isTargetPaused(const void* target) const { return isPaused(target); }
 

@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/SmallBlocks.h"
+
 namespace pe {
 
 class Scheduler {
@@ -63,20 +65,28 @@ private:
         bool removed = false;
     };
     struct Update {
+        // Nodes schedule and drop their updates by the dozen in a busy frame.
+        static void* operator new(std::size_t size) { return smallblocks::allocate(size); }
+        static void operator delete(void* block, std::size_t size) noexcept { smallblocks::deallocate(block, size); }
         void* target;
         std::function<void(float)> function;
         bool removed = false;
     };
+    template <class Key, class Value>
+    using Map = std::unordered_map<Key, Value, std::hash<Key>, std::equal_to<Key>,
+                                   smallblocks::Allocator<std::pair<const Key, Value>>>;
+    template <class Key>
+    using Set = std::unordered_set<Key, std::hash<Key>, std::equal_to<Key>, smallblocks::Allocator<Key>>;
     bool isPaused(const void* target) const { return !pausedTargets_.empty() && pausedTargets_.count(target) != 0; }
     void purgeRemoved();  // the removed timers (removed updates go at the end of runUpdates)
 
     std::vector<Timer> timers_;
     std::vector<std::unique_ptr<Update>> updates_;             // in order of registration
-    std::unordered_map<const void*, Update*> liveUpdates_;     // each target's update not removed
-    std::unordered_set<const void*> pausedTargets_;
+    Map<const void*, Update*> liveUpdates_;  // each target's update not removed
+    Set<const void*> pausedTargets_;
     // Targets that may have timers: every one that does is here (one that no longer does may
     // still be, until unscheduleAllForTarget).
-    std::unordered_set<const void*> scheduledTargets_;
+    Set<const void*> scheduledTargets_;
     int iterating_ = 0;  // >0 while timers or updates run: removals are deferred
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queued_;
