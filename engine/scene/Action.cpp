@@ -81,14 +81,20 @@ void ActionInstant::step(float /*dt*/) {
 
 Sequence* Sequence::create(std::span<FiniteTimeAction* const> actions) {
     auto* sequence = new Sequence();
-    float end = 0.f;
     sequence->steps_.reserve(actions.size());
-    forEachAction(actions, "Sequence", [&](FiniteTimeAction* action) {
-        end += action->getDuration();
-        sequence->steps_.push_back(Step{RefPtr<FiniteTimeAction>(action), end});
-    });
-    sequence->initWithDuration(end);
+    forEachAction(actions, "Sequence",
+                  [&](FiniteTimeAction* action) { sequence->steps_.push_back(Step{RefPtr<FiniteTimeAction>(action), 0.f}); });
+    sequence->updateDuration();
     return autoreleased(sequence);
+}
+
+void Sequence::updateDuration() {
+    float end = 0.f;
+    for (Step& step : steps_) {
+        end += step.action->getDuration();
+        step.end = end;
+    }
+    initWithDuration(end);
 }
 
 void Sequence::startWithTarget(Node* target) {

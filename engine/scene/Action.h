@@ -107,6 +107,9 @@ public:
             return create(std::span<FiniteTimeAction* const>(list));
         }
     }
+    /// Takes its actions' durations again, after one of them was changed while the sequence
+    /// was not running (its own duration and where each action ends, as create() computes them).
+    void updateDuration();
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
@@ -220,6 +223,8 @@ protected:
 class MoveTo : public MoveBy {
 public:
     static MoveTo* create(float d, const Vec2& position);
+    /// Where the next run ends (set while the action is not running).
+    void setEndPosition(const Vec2& position) { end_ = position; }
     void startWithTarget(Node* target) override;
     MoveTo* clone() const override;
 

@@ -5,7 +5,9 @@
 #include <array>
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Action.h"
 
 /// How many coins of a set are in each state, kept up to date by the coins themselves
 /// (GameCoin::setState): the frame procedure asks "is any piece moving / empty" several times a
@@ -62,6 +64,16 @@ public:
     /// Drawing only: on its way to a goal counter, so drawn outside the board's clip. No rule
     /// reads it.
     bool flyingToGoal = false;
+
+    /// The fall-and-bounce of this piece, made on its first fall and run again for the next
+    /// ones (GameScene::moveCoin_black), plain and eased; the parts a fall sets.
+    struct Fall {
+        pe::RefPtr<pe::Sequence> sequence;
+        pe::MoveTo* move = nullptr;          // held by the sequence
+        pe::ActionInterval* fall = nullptr;  // the move, or the ease around it
+    };
+    std::array<Fall, 2> falls;
+    bool fallEnding = false;  // the end call of a kept fall runs: that fall cannot start again now
 
 private:
     CoinStateCount* stateCount_ = nullptr;

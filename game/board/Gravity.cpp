@@ -64,22 +64,53 @@ void GameScene::changeCoin_black(int cell, int target, int kind) {
     moveCoin_black(piece, getCoinPos(target), false, kind);
 }
 
+namespace {
+
+/// The fall-and-bounce: the fall itself, a pause, up and down by kBounce, then `done`.
+pe::Sequence* fallAndBounce(pe::ActionInterval* fall, pe::CallFunc* done) {
+    return pe::Sequence::create(pe::DelayTime::create(0.f), fall, pe::DelayTime::create(0.04f),
+                                pe::MoveBy::create(0.1f, pe::Vec2(0.f, kBounce)), pe::DelayTime::create(0.03f),
+                                pe::MoveBy::create(0.1f, pe::Vec2(0.f, -kBounce)), done);
+}
+
+}  // namespace
+
 void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eased, int kind) {
     piece->setState(tile::state::kMoving);
     piece->stopAllActions();
-    auto* done = pe::CallFunc::create([this, piece] { coinMoveDone_black(piece); });
     if (kind == kSlide) {
+        auto* done = pe::CallFunc::create([this, piece] { coinMoveDone_black(piece); });
         piece->runAction(pe::Sequence::create(pe::MoveTo::create(kSlideTime, target), done));
         return;
     }
     const pe::Vec2 from = piece->getPosition();
     const float time = std::hypot(target.x - from.x, target.y - from.y) / kFallSpeed;
-    pe::ActionInterval* fall = pe::MoveTo::create(time, target);
-    if (eased) fall = pe::EaseSineIn::create(fall);
-    piece->runAction(pe::Sequence::create(pe::DelayTime::create(0.f), fall, pe::DelayTime::create(0.04f),
-                                          pe::MoveBy::create(0.1f, pe::Vec2(0.f, kBounce)),
-                                          pe::DelayTime::create(0.03f),
-                                          pe::MoveBy::create(0.1f, pe::Vec2(0.f, -kBounce)), done));
+    if (piece->fallEnding) {
+        // Asked from the end call of its own kept fall, which is still running: a new one.
+        pe::ActionInterval* fall = pe::MoveTo::create(time, target);
+        if (eased) fall = pe::EaseSineIn::create(fall);
+        piece->runAction(fallAndBounce(fall, pe::CallFunc::create([this, piece] { coinMoveDone_black(piece); })));
+        return;
+    }
+    // Every refill and drop sets pieces falling by the dozen: each piece keeps its fall and runs
+    // it again with the new end and time, as a new one would run.
+    GameCoin::Fall& kept = piece->falls[eased ? 1 : 0];
+    if (!kept.sequence) {
+        kept.move = pe::MoveTo::create(time, target);
+        kept.fall = eased ? static_cast<pe::ActionInterval*>(pe::EaseSineIn::create(kept.move)) : kept.move;
+        kept.sequence = fallAndBounce(kept.fall, pe::CallFunc::create([this, piece] {
+            const pe::RefPtr<GameCoin> guard(piece);
+            piece->fallEnding = true;
+            coinMoveDone_black(piece);
+            piece->fallEnding = false;
+        }));
+    } else {
+        kept.move->initWithDuration(time);
+        kept.move->setEndPosition(target);
+        if (kept.fall != kept.move) kept.fall->initWithDuration(time);  // the ease lasts as its move
+        kept.sequence->updateDuration();
+    }
+    piece->runAction(kept.sequence.get());
 }
 
 void GameScene::coinMoveDone_black(GameCoin* piece) {

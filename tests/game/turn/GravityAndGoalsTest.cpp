@@ -66,6 +66,38 @@ INSTANTIATE_TEST_SUITE_P(
         RefillRow{"TopCells", {{0, 4, "R"}, {0, 5, "R"}, {1, 6, "R"}}, 9 + 6, 6, 4, false}),
     [](const ::testing::TestParamInfo<RefillRow>& info) { return std::string(info.param.name); });
 
+class KeptFallTest : public TurnTest, public ::testing::WithParamInterface<bool> {};
+
+// A piece keeps its fall and runs it again: the second fall, shorter, must follow its own path
+// and end as a piece's first fall of the same height does, frame by frame.
+TEST_P(KeptFallTest, AFallRunAgainMovesAsAFirstFallOfTheSameHeight) {
+    ASSERT_NE(open(withPieces(kNineByFive, {})), nullptr);
+    settle();
+    const bool eased = GetParam();
+    GameCoin* again = at(2, 1);
+    GameCoin* first = at(2, 5);  // the same row: the same heights all the way
+    const auto fall = [&](GameCoin* piece, float height) {
+        const pe::Vec2 end = piece->getPosition();  // into its own cell
+        piece->setPosition(end + pe::Vec2(0.f, height));
+        game->moveCoin_black(piece, end, eased, 0);
+    };
+    const pe::Vec2 end = again->getPosition();
+    fall(again, 300.f);
+    ASSERT_NE(runUntil([&] { return again->getState() == 0; }, 120), -1);
+    fall(again, 90.f);
+    fall(first, 90.f);
+    int frame = 0;
+    for (; frame < 120 && (again->getState() != 0 || first->getState() != 0); ++frame) {
+        frames(1);
+        ASSERT_EQ(again->getPositionY(), first->getPositionY()) << "frame " << frame;
+        ASSERT_EQ(again->getState(), first->getState()) << "frame " << frame;
+    }
+    EXPECT_LT(frame, 120);
+    EXPECT_EQ(again->getPosition(), end);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndEased, KeptFallTest, ::testing::Bool());
+
 TEST_F(TurnTest, EnteringPiecesStayHiddenUntilTheTopCell) {
     ASSERT_NE(open(withPieces(kNineByThree, {{0, 0, "R"}, {1, 0, "R"}, {2, 1, "R"}})), nullptr);
     swap(cell(2, 1), cell(2, 0));
