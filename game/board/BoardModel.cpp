@@ -72,6 +72,16 @@ std::string GameScene::coinPicture(int code) {
     return path;
 }
 
+pe::Texture* GameScene::coinTexture(int code) {
+    const auto known = coinTextures.find(code);
+    if (known != coinTextures.end()) return known->second.get();
+    // A picture that cannot be loaded is logged by the cache on this first request only, as
+    // it would be on any later one.
+    pe::Texture* texture = pe::TextureCache::getInstance().addImage(coinPicture(code));
+    coinTextures.emplace(code, texture);
+    return texture;
+}
+
 GameCoin* GameScene::createGameCoin(const pe::Vec2& position, int code, int state, int index) {
     int picture = code;
     if (code == tile::kHiddenCoin) picture = tile::kFirstPlain;
@@ -115,7 +125,7 @@ void GameScene::setNewCoin(GameCoin* coin, int code) {
         coin->setScale(1.f);
         coin->setRotation(0.f);
     }
-    if (pe::Texture* texture = pe::TextureCache::getInstance().addImage(coinPicture(coin->getType()))) {
+    if (pe::Texture* texture = coinTexture(coin->getType())) {
         coin->setTexture(texture);
     } else {
         // Never show the old picture under a new code: draw nothing, keep the box.

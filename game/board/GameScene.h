@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -78,6 +79,10 @@ public:
     void resetGameInfo();
     /// The asset path of a code's picture, "candy/%i.png".
     static std::string coinPicture(int code);
+    /// The texture cache's picture of a code (null when it has none), asked of the cache once
+    /// per code: pieces are re-dressed by the dozen in a frame.
+    pe::Texture* coinTexture(int code);
+    std::unordered_map<int, pe::RefPtr<pe::Texture>> coinTextures;
 
     pe::RefPtr<Level> level;  // the level being played, held until the scene is destroyed
     int boardWidth = 0;
