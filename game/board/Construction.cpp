@@ -267,6 +267,7 @@ void GameScene::ReadJson() {
         effCoinList.pushBack(piece);
     }
     prepareEffectSpines();
+    prepareFalls();
 
     for (int k = 0; k < kScoreLabels; ++k) {
         pe::Label* label = pe::Label::createWithTTF("mark0", "fonts/LEMON-REGULAR.TTF", 30);

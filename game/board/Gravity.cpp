@@ -94,23 +94,33 @@ void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eas
     }
     // Every refill and drop sets pieces falling by the dozen: each piece keeps its fall and runs
     // it again with the new end and time, as a new one would run.
-    GameCoin::Fall& kept = piece->falls[eased ? 1 : 0];
-    if (!kept.sequence) {
-        kept.move = pe::MoveTo::create(time, target);
-        kept.fall = eased ? static_cast<pe::ActionInterval*>(pe::EaseSineIn::create(kept.move)) : kept.move;
-        kept.sequence = fallAndBounce(kept.fall, pe::CallFunc::create([this, piece] {
-            const pe::RefPtr<GameCoin> guard(piece);
-            piece->fallEnding = true;
-            coinMoveDone_black(piece);
-            piece->fallEnding = false;
-        }));
-    } else {
-        kept.move->initWithDuration(time);
-        kept.move->setEndPosition(target);
-        if (kept.fall != kept.move) kept.fall->initWithDuration(time);  // the ease lasts as its move
-        kept.sequence->updateDuration();
-    }
+    GameCoin::Fall& kept = keptFall(piece, eased);
+    kept.move->initWithDuration(time);
+    kept.move->setEndPosition(target);
+    if (kept.fall != kept.move) kept.fall->initWithDuration(time);  // the ease lasts as its move
+    kept.sequence->updateDuration();
     piece->runAction(kept.sequence.get());
+}
+
+GameCoin::Fall& GameScene::keptFall(GameCoin* piece, bool eased) {
+    GameCoin::Fall& kept = piece->falls[eased ? 1 : 0];
+    if (kept.sequence) return kept;
+    kept.move = pe::MoveTo::create(0.f, pe::Vec2());  // end and time are set for each fall
+    kept.fall = eased ? static_cast<pe::ActionInterval*>(pe::EaseSineIn::create(kept.move)) : kept.move;
+    kept.sequence = fallAndBounce(kept.fall, pe::CallFunc::create([this, piece] {
+        const pe::RefPtr<GameCoin> guard(piece);
+        piece->fallEnding = true;
+        coinMoveDone_black(piece);
+        piece->fallEnding = false;
+    }));
+    return kept;
+}
+
+void GameScene::prepareFalls() {
+    for (GameCoin* piece : coinList) {
+        keptFall(piece, false);
+        keptFall(piece, true);
+    }
 }
 
 void GameScene::coinMoveDone_black(GameCoin* piece) {
