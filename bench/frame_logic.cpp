@@ -28,7 +28,7 @@ namespace {
 using gametest::GameHarness;
 
 constexpr float kDt = pe::HeadlessDriver::kFrameDelta;
-constexpr int kRepeats = 15;
+constexpr int kRepeats = 25;  // on a shared machine fewer repeats leave single frames noisy
 constexpr int kFrameLimit = 60 * 600;
 
 /// A fresh engine running level `number` with seed `seed`, its start dialog taken away.
