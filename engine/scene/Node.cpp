@@ -140,6 +140,7 @@ void Node::removeChildByName(std::string_view name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    if (children_.empty()) return;
     std::vector<Node*> old;
     old.swap(children_);  // children added by exit calls go into the fresh list
     sortDirty_ = true;
@@ -152,6 +153,11 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         child->parent_ = nullptr;
     }
     for (Node* child : old) child->release();
+    // Keep the list's storage for the next children (pieces are re-dressed over and over).
+    if (children_.empty()) {
+        old.clear();
+        children_.swap(old);
+    }
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -376,23 +382,27 @@ void Node::resumeSelf() {
 void Node::onEnter() {
     running_ = true;
     resumeSelf();
+    if (children_.empty()) return;
     for (const RefPtr<Node>& child : retainedCopy(children_))
         if (child->parent_ == this && !child->running_) child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
+    if (children_.empty()) return;
     for (const RefPtr<Node>& child : retainedCopy(children_))
         if (child->parent_ == this) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
+    if (children_.empty()) return;
     for (const RefPtr<Node>& child : retainedCopy(children_))
         if (child->parent_ == this) child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-    for (const RefPtr<Node>& child : retainedCopy(children_))
-        if (child->parent_ == this && child->running_) child->onExit();
+    if (!children_.empty())
+        for (const RefPtr<Node>& child : retainedCopy(children_))
+            if (child->parent_ == this && child->running_) child->onExit();
     pauseSelf();
     running_ = false;
 }
@@ -402,6 +412,7 @@ void Node::cleanup() {
     director.getActionManager().removeAllActionsFromTarget(this);
     director.getScheduler().unscheduleAllForTarget(this);
     director.getEventDispatcher().removeEventListenersForNode(this);
+    if (children_.empty()) return;
     for (const RefPtr<Node>& child : retainedCopy(children_)) child->cleanup();
 }
 
