@@ -61,6 +61,7 @@ bool BoardFeel::init(GameScene* scene) {
         addChild(spark.sprite, 1);
     }
     squashes_.reserve(81);
+    bursts_.reserve(128);  // a burst for each piece of a full board's clear, and some
     shine_ = pe::Sprite::create();
     shine_->setVisible(false);
     addChild(shine_, 0);
@@ -83,6 +84,7 @@ void BoardFeel::wake() {
 }
 
 void BoardFeel::update(float dt) {
+    startBursts();
     updateSparks(dt);
     updateSquashes(dt);
     updateCallout(dt);
@@ -99,28 +101,53 @@ void BoardFeel::update(float dt) {
 // Sparks
 
 void BoardFeel::burst(const pe::Vec2& at, pe::Color3B colour, int count, float speed) {
+    // Set going when the feel next moves or is drawn: a big clear asks for more sparks in one
+    // frame than the pool holds, and only the newest of them would ever show.
+    if (count > 0) bursts_.push_back(Burst{at, colour, count, speed});
+    wake();
+}
+
+void BoardFeel::startBursts() {
+    if (bursts_.empty()) return;
+    // The bursts that hold the newest kSparks sparks; the oldest of them may lose its first ones.
+    std::size_t first = bursts_.size();
+    int sparks = 0;
+    while (first > 0 && sparks < kSparks) sparks += bursts_[--first].count;
+    int overwritten = std::max(0, sparks - kSparks);
     const float scale = scene_->coinScale;
     const auto within = [](float lo, float hi, std::uint32_t byte) { return lo + (hi - lo) * float(byte) / 256.f; };
-    for (int k = 0; k < count; ++k) {
-        Spark& spark = sparks_[static_cast<std::size_t>(nextSpark_)];
-        nextSpark_ = (nextSpark_ + 1) % kSparks;
-        // One draw a spark, a byte for each of its four random values: a big clear bursts
-        // hundreds of sparks in one frame.
-        const std::uint32_t bits = random_();
-        const float angle = (float(k) + within(-0.35f, 0.35f, bits & 0xffu)) * 2.f * pe::kPi / float(count);
-        const float v = speed * within(0.6f, 1.f, (bits >> 8) & 0xffu) * scale;
-        spark.velocity = pe::Vec2(std::cos(angle) * v, std::sin(angle) * v + 120.f * scale);
-        spark.age = 0.f;
-        spark.life = within(0.32f, 0.5f, (bits >> 16) & 0xffu);
-        spark.size = within(0.8f, 1.4f, bits >> 24) * scale;
-        spark.alive = true;
-        spark.sprite->setPosition(at + pe::Vec2(std::cos(angle), std::sin(angle)) * (10.f * scale));
-        spark.sprite->setColor(colour);
-        spark.sprite->setScale(spark.size);
-        spark.sprite->setOpacity(255);
-        spark.sprite->setVisible(true);
+    for (std::size_t b = first; b < bursts_.size(); ++b) {
+        const Burst& burst = bursts_[b];
+        for (int k = 0; k < burst.count; ++k) {
+            if (overwritten > 0) {
+                --overwritten;
+                continue;
+            }
+            Spark& spark = sparks_[static_cast<std::size_t>(nextSpark_)];
+            nextSpark_ = (nextSpark_ + 1) % kSparks;
+            // One draw a spark, a byte for each of its four random values.
+            const std::uint32_t bits = random_();
+            const float angle =
+                (float(k) + within(-0.35f, 0.35f, bits & 0xffu)) * 2.f * pe::kPi / float(burst.count);
+            const float v = burst.speed * within(0.6f, 1.f, (bits >> 8) & 0xffu) * scale;
+            spark.velocity = pe::Vec2(std::cos(angle) * v, std::sin(angle) * v + 120.f * scale);
+            spark.age = 0.f;
+            spark.life = within(0.32f, 0.5f, (bits >> 16) & 0xffu);
+            spark.size = within(0.8f, 1.4f, bits >> 24) * scale;
+            spark.alive = true;
+            spark.sprite->setPosition(burst.at + pe::Vec2(std::cos(angle), std::sin(angle)) * (10.f * scale));
+            spark.sprite->setColor(burst.colour);
+            spark.sprite->setScale(spark.size);
+            spark.sprite->setOpacity(255);
+            spark.sprite->setVisible(true);
+        }
     }
-    wake();
+    bursts_.clear();
+}
+
+void BoardFeel::visit(pe::Renderer& renderer, const pe::RenderState& parentState) {
+    startBursts();
+    pe::Node::visit(renderer, parentState);
 }
 
 void BoardFeel::updateSparks(float dt) {

@@ -9,7 +9,8 @@
 // scale or visibility, nor any turn member; its randomness is its own generator, so the game's
 // rand() draws are untouched. The squash is drawn (GameCoin::drawSquash) and the shake is an
 // offset of the drawing (GameScene::visit): neither moves a node, so touches and cell positions
-// read what they always did. Sparks come from a pool made with the node, call-outs are made once
+// read what they always did. Sparks come from a pool made with the node and are set going when
+// the feel next moves or is drawn (only the newest fit the pool), call-outs are made once
 // per word; a frame update runs only while sparks, squashes, a call-out or a shake move. At rest
 // only the shine's clock ticks, fifteen times a second, and allocates nothing.
 #include <array>
@@ -61,6 +62,7 @@ public:
     bool isAwake() const { return awake_; }
 
     void update(float dt) override;
+    void visit(pe::Renderer& renderer, const pe::RenderState& parentState) override;
 
     /// Call-out words by cascade step (index 0 is the second step).
     static const std::array<const char*, 5> kCascadeWords;
@@ -100,8 +102,18 @@ private:
     std::mt19937 random_{0x5eedfee1u};
     bool awake_ = false;
 
+    struct Burst {
+        pe::Vec2 at;
+        pe::Color3B colour;
+        int count = 0;
+        float speed = 0.f;
+    };
+    /// Sets the bursts asked for since the last call going (the newest kSparks sparks).
+    void startBursts();
+
     std::vector<Spark> sparks_;
     int nextSpark_ = 0;
+    std::vector<Burst> bursts_;  // asked for, not yet going
     std::vector<Squash> squashes_;
 
     std::vector<pe::Label*> calloutLabels_;  // children of the scene, made on first use of a word

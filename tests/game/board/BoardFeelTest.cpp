@@ -4,6 +4,7 @@
 // squash, call-outs, shake, feel sounds).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -124,6 +125,32 @@ TEST_F(BoardFeelShowTest, ComboCallsOutShakesTheDrawingAndGoesBackToSleep) {
     EXPECT_EQ(game->getCoinPos(14), bomb) << "the cells stay where they are";
     frames(60 * 8);
     EXPECT_FALSE(game->feel->isAwake()) << "asleep again once the board rests";
+}
+
+TEST_F(BoardFeelShowTest, AClearOfMorePiecesThanTheSparkPoolHoldsShowsTheNewestSparks) {
+    const BoardPicture board = pictured({"R Y G B P R", "Y G R B B Y", "G B P R Y G", "B P Y G R B", "P R B Y G P", "Y G R P B Y"}, 1101);
+    ASSERT_NE(openPicture(board, 1), nullptr);
+    BoardFeel* feel = game->feel;
+    ASSERT_NE(feel, nullptr);
+    // Twelve pieces of eight sparks, far apart: the pool holds the last nine.
+    constexpr int kPieces = 12;
+    const auto at = [](int k) { return pe::Vec2(1000.f * float(k + 1), 0.f); };
+    for (int k = 0; k < kPieces; ++k) feel->pieceCleared(1101, at(k));
+    frames(1);
+    std::vector<int> sparksNear(kPieces, 0);
+    int shown = 0;
+    for (const pe::Node* child : feel->getChildren()) {
+        if (!child->isVisible() || child->getLocalZOrder() != 1) continue;  // the sparks
+        ++shown;
+        for (int k = 0; k < kPieces; ++k)
+            if (std::abs(child->getPositionX() - at(k).x) < 100.f) ++sparksNear[std::size_t(k)];
+    }
+    EXPECT_EQ(shown, BoardFeel::kSparks);
+    for (int k = 0; k < kPieces; ++k)
+        EXPECT_EQ(sparksNear[std::size_t(k)], k < kPieces - BoardFeel::kSparks / BoardFeel::kSparksPerPiece
+                                                  ? 0
+                                                  : BoardFeel::kSparksPerPiece)
+            << "piece " << k;
 }
 
 TEST_F(BoardFeelShowTest, CascadeNotesClimbStepByStep) {
