@@ -23,7 +23,7 @@ private:
     std::array<int, kStates + 1> byState_{};
 };
 
-class GameCoin : public pe::Sprite {
+class GameCoin final : public pe::Sprite {
 public:
     /// A coin of type 0 and state 0 showing the picture `path`; null when the picture cannot be
     /// loaded (the texture cache logs the path).

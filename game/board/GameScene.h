@@ -371,7 +371,7 @@ public:
     /// the piece may be in a run under the arm rule, else kNoRun; its overlays, visibility and
     /// state; and how many
     /// cells of its run colour follow on from it upwards, downwards, to the left and right
-    /// (itself included, 0 for kNoRun).
+    /// (itself included, 0 for kNoRun); and VChain and HChain of the cell.
     struct RunCell {
         static constexpr int kNoRun = -1;
         int code = 0;
@@ -382,6 +382,7 @@ public:
         bool visible = false;
         bool resting = false;
         std::uint8_t up = 0, down = 0, left = 0, right = 0;
+        int verticalChain = 0, horizontalChain = 0;
     };
     std::vector<RunCell> runTable;  // per cell, refilled by fillRunTables
 

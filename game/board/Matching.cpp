@@ -260,52 +260,63 @@ bool GameScene::isInMatchRecord(int cell) const {
 }
 
 void GameScene::fillRunTables() {
-    const int w = boardWidth, cells = boardWidth * boardHeight;
+    const int w = boardWidth, h = boardHeight, cells = boardWidth * boardHeight;
     runTable.assign(static_cast<std::size_t>(cells), RunCell{});
-    auto at = [this](int cell) -> RunCell& { return runTable[static_cast<std::size_t>(cell)]; };
+    RunCell* const table = runTable.data();
     auto onBoard = [&](int cell) { return cell >= 0 && cell < cells; };
     for (const GameCoin* glass : glassList)
-        if (const int cell = glass->getIndex(); onBoard(cell)) at(cell).covered = at(cell).glass = true;
+        if (const int cell = glass->getIndex(); onBoard(cell)) table[cell].covered = table[cell].glass = true;
     const std::size_t grease = std::min(greaseCells.size(), greaseList.size());
     for (std::size_t i = 0; i < grease; ++i)
-        if (onBoard(greaseCells[i])) at(greaseCells[i]).covered = true;
-    for (int cell = 0; cell < cells; ++cell) {
-        const GameCoin* piece = getCoinById(cell);
-        RunCell& entry = at(cell);
-        entry.code = piece->getType();
-        entry.colour = remarkType(entry.code);
-        entry.visible = piece->isVisible();
-        entry.resting = piece->getState() == tile::state::kResting;
-        if (!entry.covered && entry.resting && entry.visible) entry.runColour = entry.colour;
+        if (onBoard(greaseCells[i])) table[greaseCells[i]].covered = true;
+
+    // The pieces and the run lengths, each direction in one pass from the side it starts on; the
+    // chains beside each cell in the second pass, once the lengths they read are known.
+    for (int row = 0, cell = 0; row < h; ++row) {
+        for (int column = 0; column < w; ++column, ++cell) {
+            const GameCoin* piece = getCoinById(cell);
+            RunCell& entry = table[cell];
+            entry.code = piece->getType();
+            entry.colour = remarkType(entry.code);
+            entry.visible = piece->isVisible();
+            entry.resting = piece->getState() == tile::state::kResting;
+            if (entry.covered || !entry.resting || !entry.visible) continue;
+            const int colour = entry.runColour = entry.colour;
+            const RunCell* left = column > 0 ? &table[cell - 1] : nullptr;
+            const RunCell* up = row > 0 ? &table[cell - w] : nullptr;
+            entry.left = left && left->runColour == colour ? left->left + 1 : 1;
+            entry.up = up && up->runColour == colour ? up->up + 1 : 1;
+        }
     }
-    // Run lengths, each direction in one pass from the side it starts on.
-    auto same = [&](int a, int b) { return at(a).runColour == at(b).runColour; };
-    for (int cell = 0; cell < cells; ++cell) {
-        RunCell& entry = at(cell);
-        if (entry.runColour == RunCell::kNoRun) continue;
-        entry.left = cell % w > 0 && same(cell - 1, cell) ? at(cell - 1).left + 1 : 1;
-        entry.up = cell >= w && same(cell - w, cell) ? at(cell - w).up + 1 : 1;
-    }
-    for (int cell = cells - 1; cell >= 0; --cell) {
-        RunCell& entry = at(cell);
-        if (entry.runColour == RunCell::kNoRun) continue;
-        entry.right = cell % w < w - 1 && same(cell + 1, cell) ? at(cell + 1).right + 1 : 1;
-        entry.down = cell + w < cells && same(cell + w, cell) ? at(cell + w).down + 1 : 1;
+    for (int row = h - 1; row >= 0; --row) {
+        for (int column = w - 1; column >= 0; --column) {
+            const int cell = row * w + column;
+            RunCell& entry = table[cell];
+            const RunCell* left = column > 0 ? &table[cell - 1] : nullptr;
+            const RunCell* right = column < w - 1 ? &table[cell + 1] : nullptr;
+            const RunCell* up = row > 0 ? &table[cell - w] : nullptr;
+            const RunCell* down = row < h - 1 ? &table[cell + w] : nullptr;
+            if (entry.runColour != RunCell::kNoRun) {
+                entry.right = right && right->runColour == entry.runColour ? right->right + 1 : 1;
+                entry.down = down && down->runColour == entry.runColour ? down->down + 1 : 1;
+            }
+            // The runs of the cell's colour that end next to it on each side (VChain, HChain).
+            const int colour = entry.colour;
+            if (neverMatches(colour)) continue;
+            int vertical = 0, horizontal = 0;
+            if (up && up->runColour == colour) vertical += up->up;
+            if (down && down->runColour == colour) vertical += down->down;
+            if (left && left->runColour == colour) horizontal += left->left;
+            if (right && right->runColour == colour) horizontal += right->right;
+            entry.verticalChain = vertical;
+            entry.horizontalChain = horizontal;
+        }
     }
 }
 
 int GameScene::tableChain(int cell, bool vertical) const {
-    const int w = boardWidth, cells = boardWidth * boardHeight;
-    const int colour = runTable[static_cast<std::size_t>(cell)].colour;
-    if (neverMatches(colour)) return 0;
-    // The run of the colour that ends next to the cell on each side.
-    auto arm = [&](int next, bool onBoard, std::uint8_t RunCell::*length) {
-        if (!onBoard) return 0;
-        const RunCell& neighbour = runTable[static_cast<std::size_t>(next)];
-        return neighbour.runColour == colour ? int(neighbour.*length) : 0;
-    };
-    if (vertical) return arm(cell - w, cell >= w, &RunCell::up) + arm(cell + w, cell + w < cells, &RunCell::down);
-    return arm(cell - 1, cell % w > 0, &RunCell::left) + arm(cell + 1, cell % w < w - 1, &RunCell::right);
+    const RunCell& entry = runTable[static_cast<std::size_t>(cell)];
+    return vertical ? entry.verticalChain : entry.horizontalChain;
 }
 
 bool GameScene::mayMatchByRunTables(int cell) const {
