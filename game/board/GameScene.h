@@ -351,13 +351,16 @@ public:
     bool isRunCell(int cell, int colour) const;
     /// The cell belongs to a match record (its cells or its centre).
     bool isInMatchRecord(int cell) const;
-    /// The cascade search's table of the board as it stands (see RunCell). It holds until a
-    /// piece changes.
+    /// Brings the cascade search's table up to the board as it stands (see RunCell). It holds
+    /// until a piece changes.
     void fillRunTables();
     /// By the table: whether checkinOtherPlace could find a match on `cell`.
     bool mayMatchByRunTables(int cell) const;
     /// VChain (vertical) or HChain by the table.
-    int tableChain(int cell, bool vertical) const;
+    int tableChain(int cell, bool vertical) const {
+        const RunCell& entry = runTable[static_cast<std::size_t>(cell)];
+        return vertical ? entry.verticalChain : entry.horizontalChain;
+    }
 
 
     std::vector<int> runUp, runDown, runLeft, runRight;  // run arms, nearest cell first
@@ -383,8 +386,17 @@ public:
         bool resting = false;
         std::uint8_t up = 0, down = 0, left = 0, right = 0;
         int verticalChain = 0, horizontalChain = 0;
+        bool skipped = false;  // a hole or blocker: the cascade search passes it by
+
+        bool operator==(const RunCell&) const = default;
     };
-    std::vector<RunCell> runTable;  // per cell, refilled by fillRunTables
+    std::vector<RunCell> runTable;  // per cell, brought up to date by fillRunTables
+    int runTableWidth = 0;          // the board width runTable was made for
+    std::vector<std::uint8_t> runCellCover;             // fillRunTables' glass and grease marks
+    std::vector<bool> runRowsChanged, runColumnsChanged;  // lines fillRunTables counts again
+    /// Run lengths and chains along one row or column of the table: `count` cells `stride` apart.
+    static void countRuns(RunCell* line, int count, int stride, std::uint8_t RunCell::*before,
+                          std::uint8_t RunCell::*after, int RunCell::*chain);
 
     // ============================================================================================
     // Clearing (Clearing.cpp)

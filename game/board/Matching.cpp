@@ -261,62 +261,80 @@ bool GameScene::isInMatchRecord(int cell) const {
 
 void GameScene::fillRunTables() {
     const int w = boardWidth, h = boardHeight, cells = boardWidth * boardHeight;
-    runTable.assign(static_cast<std::size_t>(cells), RunCell{});
-    RunCell* const table = runTable.data();
+    const auto size = static_cast<std::size_t>(cells);
+    // A row's runs and chains across depend on that row alone, a column's on that column: only
+    // the lines where a cell's colour or run colour changed since the last fill are counted again.
+    const bool fresh = runTable.size() != size || runTableWidth != w;
+    if (fresh) {
+        runTable.assign(size, RunCell{});
+        runTableWidth = w;
+    }
+    runRowsChanged.assign(static_cast<std::size_t>(h), fresh);
+    runColumnsChanged.assign(static_cast<std::size_t>(w), fresh);
+    constexpr std::uint8_t kCovered = 1, kGlass = 2;
+    runCellCover.assign(size, 0);
     auto onBoard = [&](int cell) { return cell >= 0 && cell < cells; };
     for (const GameCoin* glass : glassList)
-        if (const int cell = glass->getIndex(); onBoard(cell)) table[cell].covered = table[cell].glass = true;
+        if (const int cell = glass->getIndex(); onBoard(cell)) runCellCover[std::size_t(cell)] = kCovered | kGlass;
     const std::size_t grease = std::min(greaseCells.size(), greaseList.size());
     for (std::size_t i = 0; i < grease; ++i)
-        if (onBoard(greaseCells[i])) table[greaseCells[i]].covered = true;
+        if (onBoard(greaseCells[i])) runCellCover[std::size_t(greaseCells[i])] |= kCovered;
 
-    // The pieces and the run lengths, each direction in one pass from the side it starts on; the
-    // chains beside each cell in the second pass, once the lengths they read are known.
+    RunCell* const table = runTable.data();
     for (int row = 0, cell = 0; row < h; ++row) {
         for (int column = 0; column < w; ++column, ++cell) {
             const GameCoin* piece = getCoinById(cell);
             RunCell& entry = table[cell];
-            entry.code = piece->getType();
-            entry.colour = remarkType(entry.code);
+            const int colourBefore = entry.colour, runBefore = entry.runColour;
+            if (const int code = piece->getType(); fresh || code != entry.code) {
+                entry.code = code;
+                entry.colour = remarkType(code);
+                entry.skipped = skippedByCascade(code);
+            }
+            const std::uint8_t cover = runCellCover[std::size_t(cell)];
+            entry.covered = (cover & kCovered) != 0;
+            entry.glass = (cover & kGlass) != 0;
             entry.visible = piece->isVisible();
             entry.resting = piece->getState() == tile::state::kResting;
-            if (entry.covered || !entry.resting || !entry.visible) continue;
-            const int colour = entry.runColour = entry.colour;
-            const RunCell* left = column > 0 ? &table[cell - 1] : nullptr;
-            const RunCell* up = row > 0 ? &table[cell - w] : nullptr;
-            entry.left = left && left->runColour == colour ? left->left + 1 : 1;
-            entry.up = up && up->runColour == colour ? up->up + 1 : 1;
+            entry.runColour = !entry.covered && entry.resting && entry.visible ? entry.colour : RunCell::kNoRun;
+            if (entry.runColour != runBefore || entry.colour != colourBefore)
+                runRowsChanged[std::size_t(row)] = runColumnsChanged[std::size_t(column)] = true;
         }
     }
-    for (int row = h - 1; row >= 0; --row) {
-        for (int column = w - 1; column >= 0; --column) {
-            const int cell = row * w + column;
-            RunCell& entry = table[cell];
-            const RunCell* left = column > 0 ? &table[cell - 1] : nullptr;
-            const RunCell* right = column < w - 1 ? &table[cell + 1] : nullptr;
-            const RunCell* up = row > 0 ? &table[cell - w] : nullptr;
-            const RunCell* down = row < h - 1 ? &table[cell + w] : nullptr;
-            if (entry.runColour != RunCell::kNoRun) {
-                entry.right = right && right->runColour == entry.runColour ? right->right + 1 : 1;
-                entry.down = down && down->runColour == entry.runColour ? down->down + 1 : 1;
-            }
-            // The runs of the cell's colour that end next to it on each side (VChain, HChain).
-            const int colour = entry.colour;
-            if (neverMatches(colour)) continue;
-            int vertical = 0, horizontal = 0;
-            if (up && up->runColour == colour) vertical += up->up;
-            if (down && down->runColour == colour) vertical += down->down;
-            if (left && left->runColour == colour) horizontal += left->left;
-            if (right && right->runColour == colour) horizontal += right->right;
-            entry.verticalChain = vertical;
-            entry.horizontalChain = horizontal;
-        }
-    }
+    for (int row = 0; row < h; ++row)
+        if (runRowsChanged[std::size_t(row)]) countRuns(table + row * w, w, 1, &RunCell::left, &RunCell::right, &RunCell::horizontalChain);
+    for (int column = 0; column < w; ++column)
+        if (runColumnsChanged[std::size_t(column)]) countRuns(table + column, h, w, &RunCell::up, &RunCell::down, &RunCell::verticalChain);
 }
 
-int GameScene::tableChain(int cell, bool vertical) const {
-    const RunCell& entry = runTable[static_cast<std::size_t>(cell)];
-    return vertical ? entry.verticalChain : entry.horizontalChain;
+void GameScene::countRuns(RunCell* line, int count, int stride, std::uint8_t RunCell::*before,
+                          std::uint8_t RunCell::*after, int RunCell::*chain) {
+    auto at = [&](int i) -> RunCell& { return line[i * stride]; };
+    // How far each cell's run reaches back and on (itself included, 0 outside any run).
+    for (int i = 0; i < count; ++i) {
+        RunCell& entry = at(i);
+        if (entry.runColour == RunCell::kNoRun) {
+            entry.*before = entry.*after = 0;
+            continue;
+        }
+        entry.*before = i > 0 && at(i - 1).runColour == entry.runColour ? std::uint8_t(at(i - 1).*before + 1) : 1;
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        RunCell& entry = at(i);
+        if (entry.runColour == RunCell::kNoRun) continue;
+        entry.*after = i < count - 1 && at(i + 1).runColour == entry.runColour ? std::uint8_t(at(i + 1).*after + 1) : 1;
+    }
+    // The runs of the cell's colour that end next to it on each side (VChain, HChain).
+    for (int i = 0; i < count; ++i) {
+        RunCell& entry = at(i);
+        const int colour = entry.colour;
+        int length = 0;
+        if (!neverMatches(colour)) {
+            if (i > 0 && at(i - 1).runColour == colour) length += at(i - 1).*before;
+            if (i < count - 1 && at(i + 1).runColour == colour) length += at(i + 1).*after;
+        }
+        entry.*chain = length;
+    }
 }
 
 bool GameScene::mayMatchByRunTables(int cell) const {
@@ -347,7 +365,7 @@ void GameScene::checkSameProc() {
     fillRunTables();
     for (int cell = 0; cell < cells; ++cell) {
         const RunCell& entry = runTable[static_cast<std::size_t>(cell)];
-        if (skippedByCascade(entry.code) || entry.covered || !entry.visible) continue;
+        if (entry.skipped || entry.covered || !entry.visible) continue;
         int& mark = crossMarks[static_cast<std::size_t>(cell)];
         if (tableChain(cell, true) > 1) ++mark;
         if (tableChain(cell, false) > 1) ++mark;
