@@ -240,6 +240,7 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontPath, fl
     text_ = text;
     fontPath_ = fontPath;
     fontSize_ = fontSize;
+    font_ = nullptr;
     warnIfTooLarge(text_, fontSize);
     relayout();
     markDirty();
@@ -260,6 +261,7 @@ void Label::setFont(const std::string& fontPath, float fontSize) {
     }
     fontPath_ = fontPath;
     fontSize_ = fontSize;
+    font_ = nullptr;
     warnIfTooLarge(text_, fontSize);
     relayout();
     markDirty();
@@ -298,7 +300,8 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
 
 void Label::relayout() {
     lines_.clear();
-    TTF_Font* font = FontCache::instance().font(fontPath_, pixelSizeOf(fontSize_));
+    if (!font_) font_ = FontCache::instance().font(fontPath_, pixelSizeOf(fontSize_));
+    TTF_Font* font = font_;
     fontLoaded_ = font != nullptr;
     lineSkip_ = font ? TTF_FontLineSkip(font) : 0;
     fontHeight_ = font ? TTF_FontHeight(font) : 0;
@@ -343,7 +346,7 @@ void Label::rebuildIfDirty() const {
     if (!dirty_) return;
     dirty_ = false;
     texture_ = nullptr;
-    TTF_Font* font = fontLoaded_ ? FontCache::instance().font(fontPath_, pixelSizeOf(fontSize_)) : nullptr;
+    TTF_Font* font = fontLoaded_ ? font_ : nullptr;
     const Size& size = getContentSize();
     const int boxW = wholePixels(size.width, true), boxH = wholePixels(size.height, true);
     if (!font || lines_.empty() || boxW <= 0 || boxH <= 0) return;

@@ -16,6 +16,8 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
+struct _TTF_Font;  // SDL_ttf's TTF_Font
+
 namespace pe {
 
 enum class TextHAlignment { Left, Center, Right };
@@ -88,6 +90,9 @@ private:
     int lineSkip_ = 0;
     int fontHeight_ = 0;
     bool fontLoaded_ = false;
+    /// The open font of fontPath_ at the pixel size of fontSize_, once found (fonts stay open
+    /// for the whole run); null until then and after the font changes.
+    _TTF_Font* font_ = nullptr;
 
     mutable RefPtr<Texture> texture_;
     mutable bool dirty_ = true;

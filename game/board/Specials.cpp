@@ -210,7 +210,9 @@ void GameScene::action_1321(int cell) {
 }
 
 void GameScene::resetSelectMask() {
-    for (pe::Sprite* tile : selectTileList) tile->setVisible(false);
+    // Nothing is written to a highlight already hidden: the walk only reads.
+    for (pe::Sprite* tile : selectTileList)
+        if (tile->isVisible()) tile->setVisible(false);
 }
 
 void GameScene::addSelectCoins(int cell) {
