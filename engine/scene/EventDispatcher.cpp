@@ -67,6 +67,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         return;
     }
     listener->node_ = node;
+    node->everListened_ = true;
     listener->registered_ = true;
     listener->removed_ = false;
     // A listener removed earlier in this dispatch may still be in the list, awaiting its purge.

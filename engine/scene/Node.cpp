@@ -51,8 +51,8 @@ Node::~Node() {
     if (Director::isInstanceAlive()) {
         Director& director = Director::getInstance();
         director.getActionManager().removeAllActionsFromTarget(this);
-        director.getScheduler().unscheduleAllForTarget(this);
-        director.getEventDispatcher().removeEventListenersForNode(this);
+        if (everScheduled_) director.getScheduler().unscheduleAllForTarget(this);
+        if (everListened_) director.getEventDispatcher().removeEventListenersForNode(this);
     }
 }
 
@@ -331,6 +331,7 @@ std::size_t Node::getNumberOfRunningActions() const {
 // --- scheduling -----------------------------------------------------------------------------
 
 void Node::scheduleUpdate() {
+    everScheduled_ = true;
     // The node stays alive while its own update runs, even if it removes itself.
     Director::getInstance().getScheduler().scheduleUpdate(
         this,
@@ -349,6 +350,7 @@ void Node::schedule(std::function<void(float)> callback, float interval, unsigne
         logAt(LogLevel::Warning, "schedule: empty callback for key '%s' refused", key.c_str());
         return;
     }
+    everScheduled_ = true;
     Director::getInstance().getScheduler().schedule(
         [this, callback = std::move(callback)](float dt) {
             RefPtr<Node> guard(this);
@@ -369,13 +371,13 @@ void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler().uns
 
 void Node::pauseSelf() {
     Director& director = Director::getInstance();
-    director.getScheduler().pauseTarget(this);
+    if (everScheduled_) director.getScheduler().pauseTarget(this);
     director.getActionManager().pauseTarget(this);
 }
 
 void Node::resumeSelf() {
     Director& director = Director::getInstance();
-    director.getScheduler().resumeTarget(this);
+    if (everScheduled_) director.getScheduler().resumeTarget(this);
     director.getActionManager().resumeTarget(this);
 }
 
@@ -410,8 +412,8 @@ void Node::onExit() {
 void Node::cleanup() {
     Director& director = Director::getInstance();
     director.getActionManager().removeAllActionsFromTarget(this);
-    director.getScheduler().unscheduleAllForTarget(this);
-    director.getEventDispatcher().removeEventListenersForNode(this);
+    if (everScheduled_) director.getScheduler().unscheduleAllForTarget(this);
+    if (everListened_) director.getEventDispatcher().removeEventListenersForNode(this);
     if (children_.empty()) return;
     for (const RefPtr<Node>& child : retainedCopy(children_)) child->cleanup();
 }

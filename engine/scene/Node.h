@@ -222,6 +222,12 @@ private:
     // nodes with none (cleanup, stopAllActions, entering and leaving the scene) cost it nothing.
     friend class ActionManager;
     std::size_t runningActions_ = 0;
+    // Set for good once the node schedules an update or a timer (through its own methods) or a
+    // listener is bound to it: the many nodes that never do skip the scheduler and the event
+    // dispatcher as they enter, leave and are cleaned up.
+    friend class EventDispatcher;
+    bool everScheduled_ = false;
+    bool everListened_ = false;
 };
 
 }  // namespace pe
