@@ -393,10 +393,10 @@ public:
     std::vector<RunCell> runTable;  // per cell, brought up to date by fillRunTables
     int runTableWidth = 0;          // the board width runTable was made for
     std::vector<std::uint8_t> runCellCover;             // fillRunTables' glass and grease marks
-    std::vector<bool> runRowsChanged, runColumnsChanged;  // lines fillRunTables counts again
+    std::vector<std::uint8_t> runRowsChanged, runColumnsChanged;  // lines fillRunTables counts again
     /// Run lengths and chains along one row or column of the table: `count` cells `stride` apart.
-    static void countRuns(RunCell* line, int count, int stride, std::uint8_t RunCell::*before,
-                          std::uint8_t RunCell::*after, int RunCell::*chain);
+    template <std::uint8_t RunCell::*Before, std::uint8_t RunCell::*After, int RunCell::*Chain>
+    static void countRuns(RunCell* line, int count, int stride);
 
     // ============================================================================================
     // Clearing (Clearing.cpp)

@@ -35,7 +35,7 @@ void GameScene::moveUpDeadCoin_black(float) {
                 if (e > 0) ++h;
                 continue;
             }
-            if (isFixedCell(cell)) e = h = m = 0;
+            if ((e != 0 || h != 0 || m != 0) && isFixedCell(cell)) e = h = m = 0;  // nothing to reset otherwise
             const int state = piece->getState();
             if (state == 1) {
                 ++e;

@@ -269,8 +269,8 @@ void GameScene::fillRunTables() {
         runTable.assign(size, RunCell{});
         runTableWidth = w;
     }
-    runRowsChanged.assign(static_cast<std::size_t>(h), fresh);
-    runColumnsChanged.assign(static_cast<std::size_t>(w), fresh);
+    runRowsChanged.assign(static_cast<std::size_t>(h), fresh ? 1 : 0);
+    runColumnsChanged.assign(static_cast<std::size_t>(w), fresh ? 1 : 0);
     constexpr std::uint8_t kCovered = 1, kGlass = 2;
     runCellCover.assign(size, 0);
     auto onBoard = [&](int cell) { return cell >= 0 && cell < cells; };
@@ -298,31 +298,31 @@ void GameScene::fillRunTables() {
             entry.resting = piece->getState() == tile::state::kResting;
             entry.runColour = !entry.covered && entry.resting && entry.visible ? entry.colour : RunCell::kNoRun;
             if (entry.runColour != runBefore || entry.colour != colourBefore)
-                runRowsChanged[std::size_t(row)] = runColumnsChanged[std::size_t(column)] = true;
+                runRowsChanged[std::size_t(row)] = runColumnsChanged[std::size_t(column)] = 1;
         }
     }
     for (int row = 0; row < h; ++row)
-        if (runRowsChanged[std::size_t(row)]) countRuns(table + row * w, w, 1, &RunCell::left, &RunCell::right, &RunCell::horizontalChain);
+        if (runRowsChanged[std::size_t(row)]) countRuns<&RunCell::left, &RunCell::right, &RunCell::horizontalChain>(table + row * w, w, 1);
     for (int column = 0; column < w; ++column)
-        if (runColumnsChanged[std::size_t(column)]) countRuns(table + column, h, w, &RunCell::up, &RunCell::down, &RunCell::verticalChain);
+        if (runColumnsChanged[std::size_t(column)]) countRuns<&RunCell::up, &RunCell::down, &RunCell::verticalChain>(table + column, h, w);
 }
 
-void GameScene::countRuns(RunCell* line, int count, int stride, std::uint8_t RunCell::*before,
-                          std::uint8_t RunCell::*after, int RunCell::*chain) {
+template <std::uint8_t GameScene::RunCell::*Before, std::uint8_t GameScene::RunCell::*After, int GameScene::RunCell::*Chain>
+void GameScene::countRuns(RunCell* line, int count, int stride) {
     auto at = [&](int i) -> RunCell& { return line[i * stride]; };
     // How far each cell's run reaches back and on (itself included, 0 outside any run).
     for (int i = 0; i < count; ++i) {
         RunCell& entry = at(i);
         if (entry.runColour == RunCell::kNoRun) {
-            entry.*before = entry.*after = 0;
+            entry.*Before = entry.*After = 0;
             continue;
         }
-        entry.*before = i > 0 && at(i - 1).runColour == entry.runColour ? std::uint8_t(at(i - 1).*before + 1) : 1;
+        entry.*Before = i > 0 && at(i - 1).runColour == entry.runColour ? std::uint8_t(at(i - 1).*Before + 1) : 1;
     }
     for (int i = count - 1; i >= 0; --i) {
         RunCell& entry = at(i);
         if (entry.runColour == RunCell::kNoRun) continue;
-        entry.*after = i < count - 1 && at(i + 1).runColour == entry.runColour ? std::uint8_t(at(i + 1).*after + 1) : 1;
+        entry.*After = i < count - 1 && at(i + 1).runColour == entry.runColour ? std::uint8_t(at(i + 1).*After + 1) : 1;
     }
     // The runs of the cell's colour that end next to it on each side (VChain, HChain).
     for (int i = 0; i < count; ++i) {
@@ -330,10 +330,10 @@ void GameScene::countRuns(RunCell* line, int count, int stride, std::uint8_t Run
         const int colour = entry.colour;
         int length = 0;
         if (!neverMatches(colour)) {
-            if (i > 0 && at(i - 1).runColour == colour) length += at(i - 1).*before;
-            if (i < count - 1 && at(i + 1).runColour == colour) length += at(i + 1).*after;
+            if (i > 0 && at(i - 1).runColour == colour) length += at(i - 1).*Before;
+            if (i < count - 1 && at(i + 1).runColour == colour) length += at(i + 1).*After;
         }
-        entry.*chain = length;
+        entry.*Chain = length;
     }
 }
 

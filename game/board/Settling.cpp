@@ -10,13 +10,15 @@ constexpr int kSlide = 100;
 bool GameScene::settlePiece(int cell) {
     const int w = boardWidth;
     if (cell < 0 || cell >= w * (boardHeight - 1)) return false;  // off the board or the last row
+    const int column = cell % w;
+    const int below = cell + w;
+    auto empty = [this](int j) { return getCoinById(j)->getState() == tile::state::kEmpty; };
+    // Only a cell over an empty one can settle: most cells are told apart by that alone.
+    if (!empty(below) && !(column > 0 && empty(below - 1)) && !(column < w - 1 && empty(below + 1))) return false;
     const GameCoin* piece = getCoinById(cell);
     if (isThereGrease(cell) != -1 || !possibleMoving_black(cell) || piece->getState() != tile::state::kResting ||
         !piece->isVisible())
         return false;
-    const int column = cell % w;
-    const int below = cell + w;
-    auto empty = [this](int j) { return getCoinById(j)->getState() == tile::state::kEmpty; };
     if (empty(below)) {
         changeCoin_black(cell, below, kSlide);
         return true;
@@ -34,6 +36,7 @@ bool GameScene::settlePiece(int cell) {
 }
 
 void GameScene::checkDropforBlack() {
+    if (pieceStates.count(tile::state::kEmpty) == 0) return;  // no cell to settle into
     for (int column = 0; column < boardWidth; ++column)
         for (int row = boardHeight - 2; row >= 0; --row) settlePiece(row * boardWidth + column);
 }
