@@ -232,6 +232,7 @@ void GameScene::ReadJson() {
     selectList.clear();
     effCoinList.clear();
     markLabelList.clear();
+    for (SelectHighlight* highlight : selectTileList) highlight->countShownIn(nullptr);
     selectTileList.clear();
     coinList.reserve(cells);
     selectList.reserve(cells);
@@ -342,9 +343,10 @@ void GameScene::buildCell(int i, const LevelCell& record) {
         levelFeatures[MouseMarkers] = 1;
     }
 
-    pe::Sprite* highlight = pe::Sprite::create("candy/selectTile.png");
-    if (!highlight) highlight = pe::Sprite::create();  // missing picture (logged): keep one per cell
-    highlight->setVisible(false);
+    // Hidden; without its picture (logged) it draws nothing but is there all the same.
+    SelectHighlight* highlight = SelectHighlight::create("candy/selectTile.png");
+    if (!highlight) return;
+    highlight->countShownIn(&selectTilesShown);
     highlight->setPosition(p);
     highlight->setAnchorPoint(pe::Vec2(0.f, 0.f));
     addChild(highlight, kSelectTileZ);
@@ -430,4 +432,5 @@ void GameScene::showStartGoals() {
 GameScene::~GameScene() {
     // Pieces that something else still holds must not count into this scene's member.
     for (GameCoin* piece : coinList) piece->countStateIn(nullptr);
+    for (SelectHighlight* highlight : selectTileList) highlight->countShownIn(nullptr);
 }

@@ -12,6 +12,17 @@ GameCoin* GameCoin::spriteWithFile(const std::string& path) {
 
 GameCoin* GameCoin::create() { return pe::createAutoreleased<GameCoin>(); }
 
+SelectHighlight* SelectHighlight::create(const std::string& path) {
+    auto* highlight = new SelectHighlight();
+    if (!highlight->initWithFile(path) && !highlight->init()) {
+        highlight->release();
+        return nullptr;
+    }
+    highlight->setVisible(false);
+    highlight->autorelease();
+    return highlight;
+}
+
 void GameCoin::draw(pe::Renderer& renderer, const pe::RenderState& state) {
     if (drawSquash == 0.f) {
         pe::Sprite::draw(renderer, state);

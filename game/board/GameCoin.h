@@ -23,6 +23,30 @@ private:
     std::array<int, kStates + 1> byState_{};
 };
 
+/// A selection highlight, one per cell. While given a count, it keeps it counting the
+/// highlights that show, so that hiding them all reads none of them when none shows (every
+/// clear asks). The count must outlive the membership.
+class SelectHighlight final : public pe::Sprite {
+public:
+    /// A hidden highlight showing the picture `path`, or drawing nothing when it cannot be loaded
+    /// (the texture cache logs the path).
+    static SelectHighlight* create(const std::string& path);
+
+    void setVisible(bool visible) override {
+        if (shown_ && visible != isVisible()) *shown_ += visible ? 1 : -1;
+        pe::Sprite::setVisible(visible);
+    }
+    /// Counts this highlight in `shown` from now on while it shows (null: in none).
+    void countShownIn(int* shown) {
+        if (shown_ && isVisible()) --*shown_;
+        shown_ = shown;
+        if (shown_ && isVisible()) ++*shown_;
+    }
+
+private:
+    int* shown_ = nullptr;
+};
+
 class GameCoin final : public pe::Sprite {
 public:
     /// A coin of type 0 and state 0 showing the picture `path`; null when the picture cannot be

@@ -94,7 +94,8 @@ public:
     float coinScale = 1.0f;
     pe::RefVector<GameCoin> coinList;          // piece layer, one per cell in index order
     CoinStateCount pieceStates;                // the states of coinList's pieces, counted
-    pe::RefVector<pe::Sprite> selectTileList;  // one hidden highlight per cell
+    pe::RefVector<SelectHighlight> selectTileList;  // one hidden highlight per cell
+    int selectTilesShown = 0;                        // how many of them show
     pe::RefVector<GameCoin> selectList;        // the current selection of pieces
     pe::RefVector<GameCoin> effCoinList;       // 81 hidden effect pieces (code 100)
     pe::RefVector<pe::Label> markLabelList;    // 81 hidden score labels

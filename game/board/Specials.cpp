@@ -210,8 +210,8 @@ void GameScene::action_1321(int cell) {
 }
 
 void GameScene::resetSelectMask() {
-    // Nothing is written to a highlight already hidden: the walk only reads.
-    for (pe::Sprite* tile : selectTileList)
+    if (selectTilesShown == 0) return;  // all hidden already
+    for (SelectHighlight* tile : selectTileList)
         if (tile->isVisible()) tile->setVisible(false);
 }
 

@@ -1,6 +1,8 @@
 #include "game/services/SoundManager.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/SettingsStore.h"
@@ -28,6 +30,18 @@ constexpr const char* kMusicKey = "bgMusicOn";
 constexpr const char* kEffectsKey = "soundEffectsOn";
 
 pe::AudioEngine& audio() { return pe::AudioEngine::getInstance(); }
+
+/// The paths of `Files` as strings, made once: a clear plays several sounds a frame, and each
+/// call would otherwise build (and allocate) its path again.
+template <const auto& Files>
+const auto& pathStrings() {
+    static const auto paths = [] {
+        std::array<std::string, std::size(Files)> made;
+        for (std::size_t i = 0; i < made.size(); ++i) made[i] = Files[i];
+        return made;
+    }();
+    return paths;
+}
 
 }  // namespace
 
@@ -65,7 +79,7 @@ void SoundManager::resumeBgMusic() {
 
 void SoundManager::playEffectSound(int effect) {
     if (!_effectsOn || effect < 0 || effect >= kEffectCount) return;
-    audio().playEffect(szEffectFiles[effect], false, 1.f, 0.f, 1.f);
+    audio().playEffect(pathStrings<szEffectFiles>()[static_cast<std::size_t>(effect)], false, 1.f, 0.f, 1.f);
 }
 
 void SoundManager::preloadFeelSounds() {
@@ -74,7 +88,7 @@ void SoundManager::preloadFeelSounds() {
 
 void SoundManager::playFeelSound(int sound) {
     if (!_effectsOn || sound < 0 || sound >= kFeelSoundCount) return;
-    audio().playEffect(szFeelFiles[sound], false, 1.f, 0.f, 1.f);
+    audio().playEffect(pathStrings<szFeelFiles>()[static_cast<std::size_t>(sound)], false, 1.f, 0.f, 1.f);
 }
 
 void SoundManager::playCascadeSound(int step) {

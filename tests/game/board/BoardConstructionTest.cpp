@@ -81,6 +81,19 @@ TEST_F(BoardConstructionTest, HolesGetAPieceOfCodeZeroAHighlightAndNoTile) {
     EXPECT_EQ(game->markLabelList.size(), 81u);
 }
 
+TEST_F(BoardConstructionTest, HidingTheHighlightsHidesThoseShownWhoeverShowedThem) {
+    GameScene* game = openLevel(boardtest::LayerRules);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->selectTilesShown, 0);
+    game->selectTileList[3]->setVisible(true);
+    game->selectTileList[40]->setVisible(true);
+    game->selectTileList[40]->setVisible(true);  // shown once, counted once
+    EXPECT_EQ(game->selectTilesShown, 2);
+    game->resetSelectMask();
+    EXPECT_EQ(game->selectTilesShown, 0);
+    for (const SelectHighlight* highlight : game->selectTileList) EXPECT_FALSE(highlight->isVisible());
+}
+
 TEST_F(BoardConstructionTest, LayerCodesBecomeSpritesByTheirRules) {
     struct Case {
         const char* rule;
