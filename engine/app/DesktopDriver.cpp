@@ -6,6 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -35,6 +38,10 @@ struct WindowDeleter {
 /// renderer's creation, as fast as two; each helper keeps about 0.4 MB after it.
 constexpr unsigned kFirstFrameDecodeThreads = 1;
 
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 struct DesktopDriver::Impl {
@@ -56,6 +63,10 @@ struct DesktopDriver::Impl {
     std::uint64_t framesRun = 0;
     std::vector<StartPhase> startPhases;
     std::chrono::steady_clock::time_point phaseStart;
+    /// The pictures the launched scene shows, decoding from a launch beside the renderer's
+    /// creation until the first frame takes them.
+    std::unique_ptr<BackgroundDecode> launchedPictures;
+    std::string rendererError;  // why the renderer made during the launch failed
 
     /// Ends the start-up phase under way as `name` and begins the next.
     void endPhase(const char* name) {
@@ -121,41 +132,115 @@ struct DesktopDriver::Impl {
         }
     }
 
+    /// Whether the OpenGL renderer is on its way: its creation is long enough to do other
+    /// work beside it.
+    bool openGlExpected() const { return glPreload && glPreload->started(); }
+
+    /// Makes the window's renderer for `view` on this thread (SDL's renderer belongs to the
+    /// thread that made it); on failure keeps the reason for the first frame to report.
+    void makeRenderer(View* view) {
+        renderer = std::make_unique<WindowRenderer>(window.get(), view, options.vsync);
+        if (renderer->isValid()) return;
+        rendererError = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+        renderer.reset();
+    }
+
+    // Starts decoding, on `helpers` threads (none: finish() decodes them), the pictures the
+    // running scene shows within the view as it is drawn now.
+    static std::unique_ptr<BackgroundDecode> decodeShownPictures(const RecordedDrawing& drawing, unsigned helpers) {
+        const View* view = Director::getInstance().getView();
+        return std::make_unique<BackgroundDecode>(
+            drawing.texturesWithin(Rect(view->getVisibleOrigin(), view->getVisibleSize())), helpers);
+    }
+
+    // The application launches on a helper thread while this thread waits for the GL
+    // libraries and makes the renderer; the engine belongs to the helper until it is joined.
+    // When the application keeps the driver's view as it was made (nothing for the window to
+    // change before the first frame), the helper then draws the running scene into a
+    // recording, for nothing but the pictures it shows, and starts decoding them: the first
+    // frame (its logic still to run) mostly shows those. An exception from the application
+    // reaches the caller here, after the join.
+    bool launchBesideRenderer(Application& app, const View* driverView) {
+        Director& director = Director::getInstance();
+        const Size pixels = outputSize();
+        bool launched = false;
+        std::exception_ptr failure;
+        double launchMs = 0.0, recordMs = -1.0;
+        {
+            std::jthread helper([&] {
+                auto start = std::chrono::steady_clock::now();
+                try {
+                    launched = app.applicationDidFinishLaunching();
+                    launchMs = millisecondsSince(start);
+                    const View* launchedView = director.getView();
+                    if (launched && launchedView && launchedView == driverView && launchedView->getFrameSize() == pixels) {
+                        start = std::chrono::steady_clock::now();
+                        RecordedDrawing drawing;
+                        director.drawScene(drawing);
+                        launchedPictures = decodeShownPictures(drawing, kFirstFrameDecodeThreads);
+                        recordMs = millisecondsSince(start);
+                    }
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                // SDL frees its per-thread storage only for threads it started itself.
+                SDL_TLSCleanup();
+            });
+            if (glPreload) glPreload->wait();
+            endPhase("gl wait");
+            // No view yet: holding one would count a reference to it beside the helper. The
+            // first frame gives the renderer the view.
+            makeRenderer(nullptr);
+            endPhase("renderer");
+        }
+        startPhases.push_back(StartPhase{"launch", launchMs, true});
+        if (recordMs >= 0.0) startPhases.push_back(StartPhase{"pictures", recordMs, true});
+        if (failure) std::rethrow_exception(failure);
+        return launched;
+    }
+
     // The first frame: its logic runs, its drawing is recorded and, when an OpenGL renderer is
     // on its way, the pictures it shows are decoded on helper threads while that renderer is
-    // created here (SDL's renderer belongs to this thread); then the recorded drawing is played
-    // into the renderer. The window is shown once it can draw. False (error() says why) when
-    // no renderer can be made.
+    // created here; then the recorded drawing is played into the renderer. After a launch
+    // beside the renderer, the pictures decoded meanwhile are taken first and only those
+    // still missing are decoded. The window is shown once it can draw. False (error() says
+    // why) when no renderer can be made.
     bool firstFrame(float dt) {
         Director& director = Director::getInstance();
         phaseStart = std::chrono::steady_clock::now();
-        director.mainLoop(dt);  // no renderer yet: logic only
+        director.mainLoop(dt);  // no renderer installed yet: logic only
         RecordedDrawing drawing;
         director.drawScene(drawing);
-        const View* view = director.getView();
-        // With the software renderer there is nothing to decode beside: it is made at once.
-        const unsigned helpers = glPreload && glPreload->started() ? kFirstFrameDecodeThreads : 0;
-        BackgroundDecode decode(drawing.texturesWithin(Rect(view->getVisibleOrigin(), view->getVisibleSize())), helpers);
+        std::vector<RefPtr<Texture>> decoded;
+        if (launchedPictures) decoded = std::exchange(launchedPictures, nullptr)->finish();
+        const bool rendererToMake = !renderer && rendererError.empty();
+        // With the software renderer, or the renderer made already, there is nothing to decode
+        // beside.
+        const std::unique_ptr<BackgroundDecode> decode =
+            decodeShownPictures(drawing, rendererToMake && openGlExpected() ? kFirstFrameDecodeThreads : 0);
         endPhase("logic");
-        if (glPreload) glPreload->wait();
-        endPhase("gl wait");
-        renderer = std::make_unique<WindowRenderer>(window.get(), director.getView(), options.vsync);
-        endPhase("renderer");
-        if (!renderer->isValid()) {
-            error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
-            renderer.reset();
+        if (rendererToMake) {
+            if (glPreload) glPreload->wait();
+            endPhase("gl wait");
+            makeRenderer(director.getView());
+            endPhase("renderer");
+        }
+        if (!renderer) {
+            error = rendererError;
             return false;
         }
+        if (renderer->getView() != director.getView()) renderer->setView(director.getView());
         director.setRenderer(renderer.get());
         syncViewWithWindow();
         SDL_ShowWindow(window.get());
         SDL_RaiseWindow(window.get());
-        const std::vector<RefPtr<Texture>> decoded = decode.finish();
+        for (RefPtr<Texture>& texture : decode->finish()) decoded.push_back(std::move(texture));
         endPhase("pictures wait");
         renderer->clear(Color4B(0, 0, 0, 255));
         drawing.drawInto(*renderer);
-        // A picture the renderer left out after all (culled at an edge) lets its pixels go as
-        // the uploaded ones did: nothing is held that a frame does not show.
+        // A picture the renderer left out after all (culled at an edge, or decoded for the
+        // launched scene and not in this frame) lets its pixels go as the uploaded ones did:
+        // nothing is held that a frame does not show.
         for (const RefPtr<Texture>& texture : decoded)
             if (!texture->backendHandle) texture->dropPixels();
         endPhase("draw");
@@ -269,7 +354,9 @@ bool DesktopDriver::launch(Application& app) {
     }
     d.app = &app;
     d.phaseStart = std::chrono::steady_clock::now();
-    if (!app.applicationDidFinishLaunching()) {
+    const bool beside = !d.renderer && d.rendererError.empty() &&
+                        d.options.launchBesideRenderer.value_or(d.openGlExpected());
+    if (!(beside ? d.launchBesideRenderer(app, driverView) : app.applicationDidFinishLaunching())) {
         d.error = "the application did not start";
         return false;
     }
@@ -292,7 +379,7 @@ bool DesktopDriver::launch(Application& app) {
         SDL_SetWindowPosition(d.window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     d.syncViewWithWindow();
-    d.endPhase("launch");
+    d.endPhase(beside ? "launch wait" : "launch");
     return true;
 }
 
@@ -319,7 +406,7 @@ bool DesktopDriver::step() {
         return !d.quitRequested;
     }
     d.lastFrameTicks = now;
-    if (d.renderer) {
+    if (d.framesRun > 0) {
         if (d.renderer->getView() != director.getView()) d.renderer->setView(director.getView());
         d.renderer->clear(Color4B(0, 0, 0, 255));
         director.mainLoop(dt);

@@ -7,12 +7,15 @@
 // restoring or focusing it brings it back; resizing updates the view's frame size. While the
 // driver is open the picture cache decodes a picture when it is first drawn, and the window's
 // renderer holds each picture once (its own copy) and only while it is being drawn.
-// The renderer is made in the first frame, after the frame's logic: the GL libraries load on a
-// helper thread from open() on (GlPreload), the pictures that frame shows are decoded on helper
-// threads while an OpenGL renderer is created (on this thread, as SDL wants), and the window is
-// shown when it can draw.
+// The renderer is made while other start-up work goes on: the GL libraries load on a helper
+// thread from open() on (GlPreload); with an OpenGL renderer on its way the application launches
+// on a helper thread while this thread makes the renderer (here, as SDL wants), and the pictures
+// the launched scene shows decode meanwhile; otherwise the renderer is made in the first frame,
+// after its logic, with that frame's pictures decoding beside. The window is shown when it can
+// draw.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,9 @@ struct DesktopOptions {
     /// Window size in screen points; zero: defaultWindowSize() for the display.
     Size windowSize;
     bool vsync = true;
+    /// Launch the application on a helper thread while this thread makes the renderer (see
+    /// launch()). Unset: when an OpenGL renderer is on its way, whose creation takes long.
+    std::optional<bool> launchBesideRenderer;
     /// Install SDL_mixer as the current AudioEngine while the driver lives (without a device it
     /// logs one line and stays silent). The previous engine is put back afterwards.
     bool audio = true;
@@ -57,6 +63,12 @@ public:
     /// the application's applicationDidFinishLaunching. Afterwards the window takes its title
     /// from the Director's view (and, when the application installed a view of its own, that
     /// view's frame size, fitted to the display); it is shown with the first frame.
+    /// Launched beside the renderer (DesktopOptions::launchBesideRenderer), the application runs
+    /// on a helper thread, the only one to use the engine until it returns, while this thread
+    /// makes the renderer; when the application keeps the driver's view as it was made, the
+    /// helper then starts decoding the pictures the launched scene shows (recorded, not drawn).
+    /// Frames run in step() either way and show the same. An exception from the application is
+    /// thrown here.
     bool launch(Application& app);
 
     /// Runs frames until the window is closed or quit is requested.
@@ -74,10 +86,16 @@ public:
     /// system), "window", "audio", "launch" (the application's), then in the first frame
     /// "logic" (its logic, its drawing recorded, its pictures' decoding started), "gl wait"
     /// (for the GL libraries loading beside), "renderer" (creating it), "pictures wait" (for
-    /// the decoding), "draw" (uploads included) and "present". Filled as they pass.
+    /// the decoding), "draw" (uploads included) and "present". Launched beside the renderer,
+    /// "gl wait" and "renderer" come within the launch, followed by "launch wait" (for the
+    /// helper, and the window taking the view's title), and the helper's "launch" and
+    /// "pictures" (recording the launched scene, its decoding started) are listed as beside.
+    /// Filled as they pass.
     struct StartPhase {
         const char* name;
         double milliseconds;
+        /// Spent on the launch's helper thread, beside this thread's phases (not in their sum).
+        bool beside = false;
     };
     const std::vector<StartPhase>& getStartPhases() const;
     /// The window (null before open()).

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -112,11 +113,12 @@ Options parseOptions(int argc, char** argv) {
 }
 
 /// Passes log lines on as the default sink does and keeps the last error line: the reason a
-/// start failed.
+/// start failed. Lines may come from two threads at once (a launch beside the renderer).
 class StartErrors {
 public:
     StartErrors()
         : previous_(pe::setLogSink([this](pe::LogLevel level, const std::string& line) {
+              const std::lock_guard lock(mutex_);
               if (level == pe::LogLevel::Error) last_ = line;
               if (level != pe::LogLevel::Debug || std::getenv("PEBBLETON_DEBUG"))
                   std::fprintf(stderr, "%s\n", line.c_str());
@@ -126,9 +128,13 @@ public:
     StartErrors& operator=(const StartErrors&) = delete;
 
     /// "" or " (the last error line)".
-    std::string reason() const { return last_.empty() ? std::string() : " (" + last_ + ")"; }
+    std::string reason() const {
+        const std::lock_guard lock(mutex_);
+        return last_.empty() ? std::string() : " (" + last_ + ")";
+    }
 
 private:
+    mutable std::mutex mutex_;
     pe::LogSink previous_;
     std::string last_;
 };
@@ -260,7 +266,8 @@ double millisecondsSinceProcessStart() {
     return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(startTicks) / ticksPerSecond) * 1000.0;
 }
 
-/// The first frame's report, then the driver's start-up phases on a second line.
+/// The first frame's report, then the driver's start-up phases on a second line (those of the
+/// launch's helper thread marked "beside").
 void reportFirstFrame(const pe::DesktopDriver& driver) {
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
@@ -273,7 +280,8 @@ void reportFirstFrame(const pe::DesktopDriver& driver) {
     std::string phases;
     for (const pe::DesktopDriver::StartPhase& phase : driver.getStartPhases()) {
         char item[64];
-        std::snprintf(item, sizeof item, "%s%s %.1f", phases.empty() ? "" : ", ", phase.name, phase.milliseconds);
+        std::snprintf(item, sizeof item, "%s%s%s %.1f", phases.empty() ? "" : ", ", phase.name,
+                      phase.beside ? " beside" : "", phase.milliseconds);
         phases += item;
     }
     std::printf("pebbleton: start phases (ms): %s\n", phases.c_str());

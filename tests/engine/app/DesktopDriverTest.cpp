@@ -1,9 +1,13 @@
 // The desktop loop on SDL's dummy video driver: no display needed, events are pushed by hand.
+// Each test runs with the application launched on this thread and launched on a helper thread
+// beside the renderer's creation.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -30,9 +34,15 @@ public:
     std::vector<std::string> hooks;
     std::string ownTitle;  // non-empty: replace the driver's view with one of this title
     std::string picture;   // non-empty: the scene shows this picture over the whole screen
+    bool fails = false;    // the launch returns false
+    bool throws = false;   // the launch throws
+    std::thread::id launchedOn;
 
     bool applicationDidFinishLaunching() override {
         hooks.push_back("launch");
+        launchedOn = std::this_thread::get_id();
+        if (throws) throw std::runtime_error("no content");
+        if (fails) return false;
         Director& director = Director::getInstance();
         if (!ownTitle.empty()) director.setView(View::create(ownTitle, Size(360.f, 640.f)));
         director.getView()->setDesignResolutionSize(720.f, 1280.f, ResolutionPolicy::NoBorder);
@@ -79,7 +89,8 @@ void pushKey(Uint32 type, SDL_Keycode code) {
     SDL_PushEvent(&event);
 }
 
-class DesktopDriverTest : public ::testing::Test {
+/// The parameter: whether the application launches beside the renderer's creation.
+class DesktopDriverTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -87,7 +98,8 @@ protected:
         // sentinel, events pushed after an empty poll wait one more turn).
         SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
         Director::getInstance().reset();
-        driver = std::make_unique<DesktopDriver>(DesktopOptions{.windowSize = Size(360.f, 640.f), .vsync = false, .audio = false});
+        driver = std::make_unique<DesktopDriver>(DesktopOptions{
+            .windowSize = Size(360.f, 640.f), .vsync = false, .launchBesideRenderer = GetParam(), .audio = false});
         if (!driver->open()) GTEST_SKIP() << "no dummy video driver: " << driver->error();
     }
     void TearDown() override {
@@ -100,7 +112,7 @@ protected:
     HookApp app;
 };
 
-TEST_F(DesktopDriverTest, LaunchInstallsAViewOfTheWindowsPixelSize) {
+TEST_P(DesktopDriverTest, LaunchInstallsAViewOfTheWindowsPixelSize) {
     ASSERT_TRUE(driver->launch(app));
     EXPECT_EQ(app.hooks, std::vector<std::string>{"launch"});
     const View* view = Director::getInstance().getView();
@@ -109,14 +121,33 @@ TEST_F(DesktopDriverTest, LaunchInstallsAViewOfTheWindowsPixelSize) {
     EXPECT_EQ(view->getTitle(), "Pebbleton");
 }
 
-TEST_F(DesktopDriverTest, TheWindowTakesTheTitleOfTheApplicationsView) {
+TEST_P(DesktopDriverTest, TheApplicationLaunchesOnAHelperThreadOnlyBesideTheRenderer) {
+    ASSERT_TRUE(driver->launch(app));
+    EXPECT_EQ(app.launchedOn != std::this_thread::get_id(), GetParam());
+    EXPECT_TRUE(driver->step());
+    EXPECT_EQ(driver->getFramesRun(), 1u);
+}
+
+TEST_P(DesktopDriverTest, AFailedLaunchSaysSo) {
+    app.fails = true;
+    EXPECT_FALSE(driver->launch(app));
+    EXPECT_EQ(driver->error(), "the application did not start");
+    EXPECT_FALSE(driver->step());
+}
+
+TEST_P(DesktopDriverTest, AnExceptionFromTheLaunchReachesTheCaller) {
+    app.throws = true;
+    EXPECT_THROW(driver->launch(app), std::runtime_error);
+}
+
+TEST_P(DesktopDriverTest, TheWindowTakesTheTitleOfTheApplicationsView) {
     app.ownTitle = "Own title";
     ASSERT_TRUE(driver->launch(app));
     EXPECT_EQ(Director::getInstance().getView()->getTitle(), "Own title");
     EXPECT_STREQ(SDL_GetWindowTitle(driver->getWindow()), "Own title");
 }
 
-TEST_F(DesktopDriverTest, StepRunsOneFrame) {
+TEST_P(DesktopDriverTest, StepRunsOneFrame) {
     ASSERT_TRUE(driver->launch(app));
     const std::uint64_t before = Director::getInstance().getTotalFrames();
     EXPECT_TRUE(driver->step());
@@ -137,7 +168,7 @@ std::vector<Uint32> windowPixels(SDL_Window* window) {
     return pixels;
 }
 
-TEST_F(DesktopDriverTest, TheFirstFrameShowsItsPicturesDecodedWhileTheRendererIsMade) {
+TEST_P(DesktopDriverTest, TheFirstFrameShowsItsPicturesDecodedWhileTheRendererIsMade) {
     FileUtils::getInstance().setAssetRoot(PEBBLETON_TEST_FIXTURES);
     app.picture = "render/sheet.png";
     ASSERT_TRUE(driver->launch(app));
@@ -160,7 +191,38 @@ TEST_F(DesktopDriverTest, TheFirstFrameShowsItsPicturesDecodedWhileTheRendererIs
     TextureCache::getInstance().removeAllTextures();
 }
 
-TEST_F(DesktopDriverTest, MinimiseAndRestoreCallTheHooksOnce) {
+/// The first frame's pixels of a picture over the whole screen, the application launched here
+/// or beside the renderer, the window resized to `resized` before that frame (zero: not).
+std::vector<Uint32> firstFramePixels(bool beside, Size resized) {
+    Director::getInstance().reset();
+    std::vector<Uint32> pixels;
+    {
+        DesktopDriver driver(DesktopOptions{
+            .windowSize = Size(360.f, 640.f), .vsync = false, .launchBesideRenderer = beside, .audio = false});
+        HookApp app;
+        app.picture = "render/sheet.png";
+        if (!driver.open() || !driver.launch(app)) return pixels;
+        if (resized.width > 0.f) SDL_SetWindowSize(driver.getWindow(), int(resized.width), int(resized.height));
+        if (driver.step()) pixels = windowPixels(driver.getWindow());
+    }
+    Director::getInstance().reset();
+    TextureCache::getInstance().removeAllTextures();
+    AutoreleasePool::current().drain();
+    return pixels;
+}
+
+TEST(DesktopDriverFirstFrameTest, IsTheSameLaunchedBesideTheRenderer) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    FileUtils::getInstance().setAssetRoot(PEBBLETON_TEST_FIXTURES);
+    for (const Size resized : {Size(), Size(450.f, 600.f)}) {
+        SCOPED_TRACE(resized.width);
+        const std::vector<Uint32> here = firstFramePixels(false, resized);
+        if (here.empty()) GTEST_SKIP() << "no dummy video driver: " << SDL_GetError();
+        EXPECT_EQ(firstFramePixels(true, resized), here);
+    }
+}
+
+TEST_P(DesktopDriverTest, MinimiseAndRestoreCallTheHooksOnce) {
     ASSERT_TRUE(driver->launch(app));
     pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -177,7 +239,7 @@ TEST_F(DesktopDriverTest, MinimiseAndRestoreCallTheHooksOnce) {
     EXPECT_EQ(Director::getInstance().getTotalFrames(), stopped + 1);
 }
 
-TEST_F(DesktopDriverTest, MouseAndKeysReachTheListenersAsTouchAndBack) {
+TEST_P(DesktopDriverTest, MouseAndKeysReachTheListenersAsTouchAndBack) {
     ASSERT_TRUE(driver->launch(app));
     EXPECT_TRUE(driver->step());  // the scene enters
     Scene* scene = Director::getInstance().getRunningScene();
@@ -210,20 +272,20 @@ TEST_F(DesktopDriverTest, MouseAndKeysReachTheListenersAsTouchAndBack) {
     EXPECT_FLOAT_EQ(began.y, 1280.f - 320.f);
 }
 
-TEST_F(DesktopDriverTest, ResizingTheWindowResizesTheView) {
+TEST_P(DesktopDriverTest, ResizingTheWindowResizesTheView) {
     ASSERT_TRUE(driver->launch(app));
     SDL_SetWindowSize(driver->getWindow(), 450, 600);
     EXPECT_TRUE(driver->step());
     EXPECT_EQ(Director::getInstance().getView()->getFrameSize(), Size(450.f, 600.f));
 }
 
-TEST_F(DesktopDriverTest, ClosingTheWindowEndsTheLoop) {
+TEST_P(DesktopDriverTest, ClosingTheWindowEndsTheLoop) {
     ASSERT_TRUE(driver->launch(app));
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(driver->step());
 }
 
-TEST_F(DesktopDriverTest, QuitEndsTheLoop) {
+TEST_P(DesktopDriverTest, QuitEndsTheLoop) {
     ASSERT_TRUE(driver->launch(app));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -232,7 +294,7 @@ TEST_F(DesktopDriverTest, QuitEndsTheLoop) {
     driver->run();  // returns at once: the loop has ended
 }
 
-TEST_F(DesktopDriverTest, RequestQuitEndsTheLoop) {
+TEST_P(DesktopDriverTest, RequestQuitEndsTheLoop) {
     ASSERT_TRUE(driver->launch(app));
     driver->requestQuit();
     driver->run();
@@ -244,13 +306,16 @@ TEST(DesktopDriverAudioTest, InstallsSdlMixerWhileItLivesAndPutsTheOldEngineBack
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     AudioEngine::setInstance(std::make_unique<NullAudio>());
     {
-        DesktopDriver driver(DesktopOptions{.windowSize = Size(90.f, 160.f), .vsync = false});
+        DesktopDriver driver(DesktopOptions{.windowSize = Size(90.f, 160.f), .vsync = false, .launchBesideRenderer = false});
         if (!driver.open()) GTEST_SKIP() << "no dummy video driver: " << driver.error();
         EXPECT_NE(dynamic_cast<SdlMixerAudio*>(&AudioEngine::getInstance()), nullptr);
     }
     EXPECT_NE(dynamic_cast<NullAudio*>(&AudioEngine::getInstance()), nullptr);
     Director::getInstance().reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Launch, DesktopDriverTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "BesideTheRenderer" : "Here"; });
 
 }  // namespace
 }  // namespace pe
