@@ -278,6 +278,8 @@ void GameScene::ReadJson() {
         addChild(label);
         markLabelList.pushBack(label);
     }
+    // Each label's rise is made now rather than at its first award, in the middle of a clear.
+    for (std::size_t k = 0; k < markLabelList.size(); ++k) markLabelRise(k);
 
     showStartGoals();
 
