@@ -285,20 +285,26 @@ void GameScene::fillRunTables() {
         for (int column = 0; column < w; ++column, ++cell) {
             const GameCoin* piece = getCoinById(cell);
             RunCell& entry = table[cell];
-            const int colourBefore = entry.colour, runBefore = entry.runColour;
+            bool changed = false;
             if (const int code = piece->getType(); fresh || code != entry.code) {
+                const int colour = remarkType(code);
+                changed = colour != entry.colour;
                 entry.code = code;
-                entry.colour = remarkType(code);
+                entry.colour = colour;
                 entry.skipped = skippedByCascade(code);
             }
             const std::uint8_t cover = runCellCover[std::size_t(cell)];
-            entry.covered = (cover & kCovered) != 0;
+            const bool visible = piece->isVisible();
+            const bool resting = piece->getState() == tile::state::kResting;
+            const int runColour = cover == 0 && resting && visible ? entry.colour : RunCell::kNoRun;
+            entry.covered = cover != 0;
             entry.glass = (cover & kGlass) != 0;
-            entry.visible = piece->isVisible();
-            entry.resting = piece->getState() == tile::state::kResting;
-            entry.runColour = !entry.covered && entry.resting && entry.visible ? entry.colour : RunCell::kNoRun;
-            if (entry.runColour != runBefore || entry.colour != colourBefore)
+            entry.visible = visible;
+            entry.resting = resting;
+            if (changed || runColour != entry.runColour) {
+                entry.runColour = runColour;
                 runRowsChanged[std::size_t(row)] = runColumnsChanged[std::size_t(column)] = 1;
+            }
         }
     }
     for (int row = 0; row < h; ++row)
@@ -309,31 +315,31 @@ void GameScene::fillRunTables() {
 
 template <std::uint8_t GameScene::RunCell::*Before, std::uint8_t GameScene::RunCell::*After, int GameScene::RunCell::*Chain>
 void GameScene::countRuns(RunCell* line, int count, int stride) {
-    auto at = [&](int i) -> RunCell& { return line[i * stride]; };
-    // How far each cell's run reaches back and on (itself included, 0 outside any run).
-    for (int i = 0; i < count; ++i) {
-        RunCell& entry = at(i);
-        if (entry.runColour == RunCell::kNoRun) {
-            entry.*Before = entry.*After = 0;
-            continue;
-        }
-        entry.*Before = i > 0 && at(i - 1).runColour == entry.runColour ? std::uint8_t(at(i - 1).*Before + 1) : 1;
+    // How far each cell's run reaches back (itself included, 0 outside any run), front to back.
+    const RunCell* previous = nullptr;
+    for (RunCell* entry = line; entry != line + count * stride; entry += stride) {
+        if (entry->runColour == RunCell::kNoRun) entry->*Before = 0;
+        else entry->*Before = previous && previous->runColour == entry->runColour ? std::uint8_t(previous->*Before + 1) : 1;
+        previous = entry;
     }
+    // Back to front: how far it reaches on, then the runs of the cell's colour that end next to it
+    // on each side (VChain, HChain), the one behind counted above, the one ahead just now.
+    const RunCell* next = nullptr;
     for (int i = count - 1; i >= 0; --i) {
-        RunCell& entry = at(i);
-        if (entry.runColour == RunCell::kNoRun) continue;
-        entry.*After = i < count - 1 && at(i + 1).runColour == entry.runColour ? std::uint8_t(at(i + 1).*After + 1) : 1;
-    }
-    // The runs of the cell's colour that end next to it on each side (VChain, HChain).
-    for (int i = 0; i < count; ++i) {
-        RunCell& entry = at(i);
+        RunCell& entry = line[i * stride];
+        if (entry.runColour == RunCell::kNoRun) entry.*After = 0;
+        else entry.*After = next && next->runColour == entry.runColour ? std::uint8_t(next->*After + 1) : 1;
         const int colour = entry.colour;
         int length = 0;
         if (!neverMatches(colour)) {
-            if (i > 0 && at(i - 1).runColour == colour) length += at(i - 1).*Before;
-            if (i < count - 1 && at(i + 1).runColour == colour) length += at(i + 1).*After;
+            if (i > 0) {
+                const RunCell& behind = line[(i - 1) * stride];
+                if (behind.runColour == colour) length += behind.*Before;
+            }
+            if (next && next->runColour == colour) length += next->*After;
         }
         entry.*Chain = length;
+        next = &entry;
     }
 }
 
