@@ -139,6 +139,11 @@ struct DesktopDriver::Impl {
     /// Makes the window's renderer for `view` on this thread (SDL's renderer belongs to the
     /// thread that made it); on failure keeps the reason for the first frame to report.
     void makeRenderer(View* view) {
+        // SDL's OpenGL renderer compiles its shader programs while it is made (12 of its 45 ms
+        // with Mesa's software GL); its fixed-function path draws the same pixels (pictures
+        // modulated by a colour, then blended) with nothing to compile. The environment
+        // (SDL_RENDER_OPENGL_SHADERS) still wins.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_OPENGL_SHADERS, "0", SDL_HINT_DEFAULT);
         renderer = std::make_unique<WindowRenderer>(window.get(), view, options.vsync);
         if (renderer->isValid()) return;
         rendererError = std::string("cannot create a renderer for the window: ") + SDL_GetError();
