@@ -51,10 +51,17 @@ public:
         return true;
     }
     void popBack() { erase(items_.size() - 1); }
+    /// Releases every element. A release may reach back into this array (an object whose
+    /// destructor adds or removes elements); the storage is kept for the next elements only when
+    /// nothing was added meanwhile (a selection is emptied and refilled many times a turn).
     void clear() {
         std::vector<T*> old;
         old.swap(items_);
         for (T* object : old) if (object) object->release();
+        if (items_.empty()) {
+            old.clear();
+            items_.swap(old);
+        }
     }
     bool contains(const T* object) const { return std::find(items_.begin(), items_.end(), object) != items_.end(); }
     /// Position of the first occurrence, or -1.

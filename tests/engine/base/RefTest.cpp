@@ -54,5 +54,43 @@ TEST(RefTest, ReplacingAnArrayElementMovesTheReference) {
     EXPECT_EQ(Counted::alive, 0);
 }
 
+/// Adds `adopted` to `array` when it dies, as a node's destructor may touch a list it is in.
+struct AddsOnDeath : Ref {
+    static inline int alive = 0;
+    AddsOnDeath() { ++alive; }
+    ~AddsOnDeath() override {
+        --alive;
+        if (array) array->pushBack(adopted);
+    }
+    bool init() { return true; }
+    RefVector<AddsOnDeath>* array = nullptr;
+    AddsOnDeath* adopted = nullptr;
+};
+
+TEST(RefTest, ClearingAnArrayKeepsWhatAReleaseAddsToItAndRefillsAfterwards) {
+    AddsOnDeath::alive = 0;
+    RefPtr<AddsOnDeath> adopted = createAutoreleased<AddsOnDeath>();
+    RefVector<AddsOnDeath> array;
+    AddsOnDeath* dying = createAutoreleased<AddsOnDeath>();
+    array.pushBack(dying);
+    AutoreleasePool::current().drain();  // only the array holds `dying`
+    dying->array = &array;
+    dying->adopted = adopted.get();
+    array.clear();  // releasing `dying` adds `adopted` to the array being cleared
+    EXPECT_EQ(AddsOnDeath::alive, 1);
+    ASSERT_EQ(array.size(), 1u);
+    EXPECT_EQ(array[0], adopted.get());
+    EXPECT_EQ(adopted->getReferenceCount(), 2u);
+    for (int round = 0; round < 3; ++round) {  // emptied and refilled, as a selection is
+        array.clear();
+        EXPECT_TRUE(array.empty());
+        EXPECT_EQ(adopted->getReferenceCount(), 1u);
+        array.pushBack(adopted.get());
+    }
+    array.clear();
+    adopted = nullptr;
+    EXPECT_EQ(AddsOnDeath::alive, 0);
+}
+
 }  // namespace
 }  // namespace pe
