@@ -38,12 +38,14 @@ bool keepsCellUnpainted(int code) {
 
 }  // namespace
 
+bool GameScene::neverInSquare(int code) {
+    return code == 0 || code == kFixedBlock || code == 1121 || code == 1122 || inRange(code, 1142, 1145) ||
+           inRange(code, 1201, 1206) || isCream(code) || inRange(code, 1911, 1913) || code == 1951 || code == 1952;
+}
+
 bool GameScene::ablecheckButterfly(const GameCoin* piece) const {
     if (!piece) return false;
-    const int code = piece->getType();
-    if (code == 0 || code == kFixedBlock || code == 1121 || code == 1122 || inRange(code, 1142, 1145) ||
-        inRange(code, 1201, 1206) || isCream(code) || inRange(code, 1911, 1913) || code == 1951 || code == 1952)
-        return false;
+    if (neverInSquare(piece->getType())) return false;
     const int cell = piece->getIndex();
     return isThereGrease(cell) < 0 && isCheckinGlass(cell) < 0;
 }

@@ -357,6 +357,8 @@ public:
     void fillRunTables();
     /// By the table: whether checkinOtherPlace could find a match on `cell`.
     bool mayMatchByRunTables(int cell) const;
+    /// checkButterfly by the table.
+    bool tableSquare(int cell) const;
     /// VChain (vertical) or HChain by the table.
     int tableChain(int cell, bool vertical) const {
         const RunCell& entry = runTable[static_cast<std::size_t>(cell)];
@@ -387,7 +389,8 @@ public:
         bool resting = false;
         std::uint8_t up = 0, down = 0, left = 0, right = 0;
         int verticalChain = 0, horizontalChain = 0;
-        bool skipped = false;  // a hole or blocker: the cascade search passes it by
+        bool skipped = false;      // a hole or blocker: the cascade search passes it by
+        bool squareCode = false;   // of a code that may take part in a square (neverInSquare)
 
         bool operator==(const RunCell&) const = default;
     };
@@ -614,6 +617,9 @@ public:
     bool checkButterfly(int cell);
     /// The piece may take part in a square (not a blocker, cream, chained, under glass or grease).
     bool ablecheckButterfly(const GameCoin* piece) const;
+    /// The part of ablecheckButterfly that the code alone decides: a piece of `code` never
+    /// takes part in a square.
+    static bool neverInSquare(int code);
     /// Fires the butterfly on butterflyCell with butterflyPartner (-1 alone); launchCode -1 for
     /// a first firing, the flying butterfly's code for its second flight.
     void action_1331(float dt, int launchCode);

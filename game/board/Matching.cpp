@@ -292,6 +292,7 @@ void GameScene::fillRunTables() {
                 entry.code = code;
                 entry.colour = colour;
                 entry.skipped = skippedByCascade(code);
+                entry.squareCode = !neverInSquare(code);
             }
             const std::uint8_t cover = runCellCover[std::size_t(cell)];
             const bool visible = piece->isVisible();
@@ -365,6 +366,25 @@ bool GameScene::mayMatchByRunTables(int cell) const {
            (down && left && diagonal(cell + w - 1)) || (down && right && diagonal(cell + w + 1));
 }
 
+bool GameScene::tableSquare(int cell) const {
+    // As checkButterfly: the three other cells of a 2 x 2 square through the cell may take part
+    // in a square and have its colour. The table's cover is the glass and grease on each cell.
+    const int w = boardWidth, r = cell / w, c = cell % w;
+    const int colour = runTable[static_cast<std::size_t>(cell)].colour;
+    auto fits = [&](int row, int column) {
+        const RunCell& entry = runTable[static_cast<std::size_t>(row * w + column)];
+        return entry.squareCode && !entry.covered && entry.colour == colour;
+    };
+    auto square = [&](int r1, int c1, int r2, int c2, int r3, int c3) {
+        return fits(r1, c1) && fits(r2, c2) && fits(r3, c3);
+    };
+    const bool up = r > 0, down = r < boardHeight - 1, left = c > 0, right = c < w - 1;
+    return (up && left && square(r - 1, c - 1, r, c - 1, r - 1, c)) ||
+           (up && right && square(r, c + 1, r - 1, c + 1, r - 1, c)) ||
+           (left && down && square(r + 1, c - 1, r, c - 1, r + 1, c)) ||
+           (right && down && square(r, c + 1, r + 1, c + 1, r + 1, c));
+}
+
 void GameScene::checkSameProc() {
     const int cells = boardWidth * boardHeight;
     crossMarks.assign(static_cast<std::size_t>(cells), 0);
@@ -375,7 +395,7 @@ void GameScene::checkSameProc() {
         int& mark = crossMarks[static_cast<std::size_t>(cell)];
         if (tableChain(cell, true) > 1) ++mark;
         if (tableChain(cell, false) > 1) ++mark;
-        if (mark == 1 && checkButterfly(cell)) mark = 2;
+        if (mark == 1 && tableSquare(cell)) mark = 2;
     }
     crossCells.clear();
     for (int cell = 0; cell < cells; ++cell)
