@@ -23,6 +23,8 @@
 #include "engine/base/Random.h"
 #include "engine/content/settings/JsonFileSettingsStore.h"
 #include "engine/content/settings/MemorySettingsStore.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/board/GameScene.h"
@@ -58,8 +60,8 @@ The profile lives in $XDG_DATA_HOME/pebbleton/ (default ~/.local/share/pebbleton
 Without a display ($DISPLAY / $WAYLAND_DISPLAY) pebbleton runs as with --headless.
 For measurements (scripts/measure-desktop), in a window: PEBBLETON_FIRST_FRAME=1 prints when
 the first frame was presented, and where the time to it went, and exits; PEBBLETON_RSS_AFTER=SECONDS prints the resident
-memory after that long and exits; PEBBLETON_BLANK=1 shows an empty scene instead of the game
-(the window, its renderer and the audio engine alone: the baseline of the game's memory).
+memory after that long and exits; PEBBLETON_BLANK=1 shows one small square instead of the game
+(the window, its renderer having drawn, and the audio engine: the baseline of the game's memory).
 SDL_RENDER_DRIVER=software draws without OpenGL.
 )";
 
@@ -222,7 +224,7 @@ int runHeadless(pe::Application& app, const Options& options) {
 struct MeasureRequest {
     bool firstFrame = false;
     double rssAfterSeconds = 0.0;
-    bool blank = false;  // PEBBLETON_BLANK: an empty scene instead of the game
+    bool blank = false;  // PEBBLETON_BLANK: one small square instead of the game
 };
 
 bool flagSet(const char* name) {
@@ -321,11 +323,18 @@ std::unique_ptr<pebbleton::DesktopServices> installServices(const Options& optio
     return std::make_unique<pebbleton::DesktopServices>(std::move(host), std::move(store));
 }
 
-/// What the window shows for the memory baseline: an empty scene, no game content loaded.
+/// What the window shows for the memory baseline: one small half-transparent square made in
+/// memory, no game content loaded. The renderer has drawn, as the game's has: what a GL keeps
+/// once it draws at all (with Mesa's software GL, 13-16 MB of its rasteriser's bins and drawing
+/// programs) is the renderer's, not the game's.
 class BlankApplication final : public pe::Application {
 public:
     bool applicationDidFinishLaunching() override {
-        pe::Director::getInstance().runWithScene(pe::Scene::create());
+        pe::Scene* scene = pe::Scene::create();
+        pe::Sprite* square = pe::Sprite::createWithTexture(pe::Texture::createSolid(16, 16, pe::Color4B(255, 255, 255, 128)));
+        square->setPosition(pe::Vec2(100.f, 100.f));
+        scene->addChild(square);
+        pe::Director::getInstance().runWithScene(scene);
         return true;
     }
     void applicationDidEnterBackground() override { pe::Director::getInstance().stopAnimation(); }
