@@ -51,7 +51,7 @@ Node::~Node() {
     if (Director::isInstanceAlive()) {
         Director& director = Director::getInstance();
         director.getActionManager().removeAllActionsFromTarget(this);
-        if (everScheduled_) director.getScheduler().unscheduleAllForTarget(this);
+        if (schedulerHolds()) director.getScheduler().unscheduleAllForTarget(this);
         if (everListened_) director.getEventDispatcher().removeEventListenersForNode(this);
     }
 }
@@ -331,7 +331,7 @@ std::size_t Node::getNumberOfRunningActions() const {
 // --- scheduling -----------------------------------------------------------------------------
 
 void Node::scheduleUpdate() {
-    everScheduled_ = true;
+    updateScheduled_ = true;
     // The node stays alive while its own update runs, even if it removes itself.
     Director::getInstance().getScheduler().scheduleUpdate(
         this,
@@ -342,7 +342,11 @@ void Node::scheduleUpdate() {
         !running_);
 }
 
-void Node::unscheduleUpdate() { Director::getInstance().getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::getInstance().getScheduler().unscheduleUpdate(this);
+    // A node out of the scene may still be marked paused there: cleanup or entering clears that.
+    if (running_) updateScheduled_ = false;
+}
 
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
@@ -350,7 +354,7 @@ void Node::schedule(std::function<void(float)> callback, float interval, unsigne
         logAt(LogLevel::Warning, "schedule: empty callback for key '%s' refused", key.c_str());
         return;
     }
-    everScheduled_ = true;
+    timersScheduled_ = true;
     Director::getInstance().getScheduler().schedule(
         [this, callback = std::move(callback)](float dt) {
             RefPtr<Node> guard(this);
@@ -365,19 +369,24 @@ bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance().getScheduler().isScheduled(key, this);
 }
 
-void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() { unscheduleEverything(); }
+
+void Node::unscheduleEverything() {
+    Director::getInstance().getScheduler().unscheduleAllForTarget(this);
+    updateScheduled_ = timersScheduled_ = false;
+}
 
 // --- lifecycle ------------------------------------------------------------------------------
 
 void Node::pauseSelf() {
     Director& director = Director::getInstance();
-    if (everScheduled_) director.getScheduler().pauseTarget(this);
+    if (schedulerHolds()) director.getScheduler().pauseTarget(this);
     director.getActionManager().pauseTarget(this);
 }
 
 void Node::resumeSelf() {
     Director& director = Director::getInstance();
-    if (everScheduled_) director.getScheduler().resumeTarget(this);
+    if (schedulerHolds()) director.getScheduler().resumeTarget(this);
     director.getActionManager().resumeTarget(this);
 }
 
@@ -412,7 +421,7 @@ void Node::onExit() {
 void Node::cleanup() {
     Director& director = Director::getInstance();
     director.getActionManager().removeAllActionsFromTarget(this);
-    if (everScheduled_) director.getScheduler().unscheduleAllForTarget(this);
+    if (schedulerHolds()) unscheduleEverything();
     if (everListened_) director.getEventDispatcher().removeEventListenersForNode(this);
     if (children_.empty()) return;
     for (const RefPtr<Node>& child : retainedCopy(children_)) child->cleanup();

@@ -222,12 +222,17 @@ private:
     // nodes with none (cleanup, stopAllActions, entering and leaving the scene) cost it nothing.
     friend class ActionManager;
     std::size_t runningActions_ = 0;
-    // Set for good once the node schedules an update or a timer (through its own methods) or a
-    // listener is bound to it: the many nodes that never do skip the scheduler and the event
-    // dispatcher as they enter, leave and are cleaned up.
+    // What the scheduler and the event dispatcher may hold for this node, as its own methods
+    // asked them: its per-frame update (from scheduleUpdate until unscheduleUpdate while running,
+    // or until cleanup), timers (from the first until cleanup) and listeners (for good once one
+    // was bound). The many nodes with none (finished effects among them) skip those managers as
+    // they enter, leave and are cleaned up.
     friend class EventDispatcher;
-    bool everScheduled_ = false;
+    bool updateScheduled_ = false;
+    bool timersScheduled_ = false;
     bool everListened_ = false;
+    bool schedulerHolds() const { return updateScheduled_ || timersScheduled_; }
+    void unscheduleEverything();
 };
 
 }  // namespace pe

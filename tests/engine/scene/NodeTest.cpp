@@ -161,6 +161,49 @@ TEST_F(NodeTest, ADestroyedNodeLeavesNoActionTimerOrListenerBehind) {
     EXPECT_EQ(fired, 0);
 }
 
+/// Counts its per-frame updates.
+class TickingNode : public Node {
+public:
+    int ticks = 0;
+    void update(float) override { ++ticks; }
+    static TickingNode* create() { return createAutoreleased<TickingNode>(); }
+};
+
+TEST_F(NodeTest, AnUpdateStoppedAndStartedAgainRunsOnlyWhileTheNodeIsInTheScene) {
+    Scene* scene = runScene();
+    TickingNode* node = TickingNode::create();
+    scene->addChild(node);
+    node->scheduleUpdate();
+    frames(1);
+    EXPECT_EQ(node->ticks, 1);
+    node->unscheduleUpdate();
+    frames(1);
+    EXPECT_EQ(node->ticks, 1);
+    node->retain();
+    node->removeFromParentAndCleanup(false);
+    node->scheduleUpdate();  // out of the scene: it waits, paused
+    frames(1);
+    EXPECT_EQ(node->ticks, 1);
+    scene->addChild(node);
+    node->release();
+    frames(2);
+    EXPECT_EQ(node->ticks, 3);
+}
+
+TEST_F(NodeTest, ANodeStoppedWhileOutOfTheSceneIsNotLeftPausedByItsCleanup) {
+    Scene* scene = runScene();
+    TickingNode* node = TickingNode::create();
+    scene->addChild(node);
+    node->scheduleUpdate();
+    frames(1);
+    const RefPtr<TickingNode> keep(node);
+    node->removeFromParentAndCleanup(false);
+    EXPECT_TRUE(director().getScheduler().isTargetPaused(node));
+    node->unscheduleUpdate();
+    node->cleanup();
+    EXPECT_FALSE(director().getScheduler().isTargetPaused(node));
+}
+
 TEST_F(NodeTest, DrawOrderFollowsZThenArrivalWithNegativeZUnderTheParent) {
     RecordingNode* root = RecordingNode::create("root", &log);
     root->addChild(RecordingNode::create("z1", &log), 1);
