@@ -369,10 +369,20 @@ bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance().getScheduler().isScheduled(key, this);
 }
 
-void Node::unscheduleAllCallbacks() { unscheduleEverything(); }
+void Node::unscheduleAllCallbacks() {
+    Director::getInstance().getScheduler().unscheduleAllForTarget(this);
+    updateScheduled_ = timersScheduled_ = false;
+}
 
 void Node::unscheduleEverything() {
-    Director::getInstance().getScheduler().unscheduleAllForTarget(this);
+    Scheduler& scheduler = Director::getInstance().getScheduler();
+    if (timersScheduled_) {
+        scheduler.unscheduleAllForTarget(this);
+    } else {
+        // Only the update, and whether it is paused: no timer to look for.
+        scheduler.unscheduleUpdate(this);
+        scheduler.resumeTarget(this);
+    }
     updateScheduled_ = timersScheduled_ = false;
 }
 

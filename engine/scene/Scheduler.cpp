@@ -70,7 +70,7 @@ void Scheduler::unscheduleUpdate(void* target) {
 void Scheduler::pauseTarget(void* target) {
     // A target with nothing scheduled has nothing to pause (most nodes that leave the scene):
     // whatever it schedules later says whether it starts paused.
-    if (!scheduledTargets_.contains(target) && !liveUpdates_.contains(target)) return;
+    if (!liveUpdates_.contains(target) && !scheduledTargets_.contains(target)) return;
     pausedTargets_.insert(target);
 }
 
