@@ -123,17 +123,24 @@ void warnIfTooLarge(const std::string& text, float fontSize) {
               double(kLargestFontPixels), double(kLargestFontPixels));
 }
 
-/// Widths of measured texts by font: labels show the same few texts again and again (points,
-/// counters, button titles), and shaping a text through the font library costs microseconds.
-class WidthCache {
-public:
-    static WidthCache& instance() {
-        static WidthCache cache;
-        return cache;
+}  // namespace
+
+/// Widths of the texts measured in one font: labels show the same few texts again and again
+/// (points, counters, button titles), and shaping a text through the font library costs
+/// microseconds. A label keeps its font's table, so a text seen before costs one lookup.
+struct Label::WidthTable {
+    static constexpr std::size_t kLimit = 4096;
+    std::unordered_map<std::string, int> widths;
+
+    /// The table of `font`. Fonts stay open for the whole run (FontCache never closes one), so
+    /// a font's address names it for good; tables are never removed, so the reference holds.
+    static WidthTable& of(TTF_Font* font) {
+        static std::unordered_map<TTF_Font*, WidthTable> tables;
+        return tables[font];
     }
-    /// The width of `text` in `font` as TTF_SizeUTF8 gives it (0 when it fails).
+    /// The width of `text` in `font` as TTF_SizeUTF8 gives it (0 when it fails or is empty).
     int width(TTF_Font* font, const std::string& text) {
-        auto& widths = byFont_[font];
+        if (text.empty()) return 0;
         if (const auto it = widths.find(text); it != widths.end()) return it->second;
         int w = 0, h = 0;
         if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = 0;
@@ -141,18 +148,11 @@ public:
         widths.emplace(text, w);
         return w;
     }
-
-private:
-    static constexpr std::size_t kLimit = 4096;
-    // Fonts stay open for the whole run (FontCache never closes one), so a font's address
-    // names it for good.
-    std::unordered_map<TTF_Font*, std::unordered_map<std::string, int>> byFont_;
 };
 
-int textWidth(TTF_Font* font, const std::string& text) {
-    if (text.empty()) return 0;
-    return WidthCache::instance().width(font, text);
-}
+namespace {
+
+int textWidth(TTF_Font* font, const std::string& text) { return Label::WidthTable::of(font).width(font, text); }
 
 /// Byte length of the first `count` code points of `text`.
 std::size_t utf8Prefix(const std::string& text, int count) {
@@ -299,8 +299,10 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
 }
 
 void Label::relayout() {
-    lines_.clear();
-    if (!font_) font_ = FontCache::instance().font(fontPath_, pixelSizeOf(fontSize_));
+    if (!font_) {
+        font_ = FontCache::instance().font(fontPath_, pixelSizeOf(fontSize_));
+        widths_ = font_ ? &WidthTable::of(font_) : nullptr;
+    }
     TTF_Font* font = font_;
     fontLoaded_ = font != nullptr;
     lineSkip_ = font ? TTF_FontLineSkip(font) : 0;
@@ -309,11 +311,15 @@ void Label::relayout() {
     const int wrapWidth =
         dimensions_.width > 0.f ? std::max(1, wholePixels(dimensions_.width, false) - 2 * outlineWidth_) : 0;
     if (font && !text_.empty() && wrapWidth == 0 && text_.find('\n') == std::string::npos) {
-        lines_.push_back(Line{text_, textWidth(font, text_)});  // one line: the common case
-    } else if (font && !text_.empty()) {
+        // One line, the common case: the line's storage is reused.
+        lines_.resize(1);
+        lines_.front().text = text_;
+        lines_.front().width = widths_->width(font, text_);
+    } else {
+        lines_.clear();
         std::vector<std::string> texts;
         std::size_t start = 0;
-        while (true) {
+        while (font && !text_.empty()) {
             const std::size_t end = text_.find('\n', start);
             std::string paragraph = text_.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (wrapWidth > 0) wrapParagraph(font, paragraph, wrapWidth, texts);
@@ -322,7 +328,7 @@ void Label::relayout() {
             start = end + 1;
         }
         for (std::string& text : texts) {
-            const int width = textWidth(font, text);
+            const int width = widths_->width(font, text);
             lines_.push_back(Line{std::move(text), width});
         }
     }

@@ -66,6 +66,9 @@ public:
 
     void draw(Renderer& renderer, const RenderState& state) override;
 
+    /// Widths of measured texts, one table per font (defined and used by the implementation).
+    struct WidthTable;
+
 private:
     /// Lays the text out (lines and content size) with the current font and box.
     void relayout();
@@ -93,6 +96,8 @@ private:
     /// The open font of fontPath_ at the pixel size of fontSize_, once found (fonts stay open
     /// for the whole run); null until then and after the font changes.
     _TTF_Font* font_ = nullptr;
+    /// The widths measured in font_ (shared by every label of that font); set with font_.
+    WidthTable* widths_ = nullptr;
 
     mutable RefPtr<Texture> texture_;
     mutable bool dirty_ = true;
