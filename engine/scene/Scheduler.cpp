@@ -50,13 +50,19 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 
 void Scheduler::scheduleUpdate(void* target, std::function<void(float)> update, bool paused) {
     if (!update) return;
-    if (!liveUpdates_.contains(target)) {
-        auto entry = std::make_unique<Update>(Update{target, std::move(update)});
-        liveUpdates_.emplace(target, entry.get());
-        updates_.push_back(std::move(entry));
+    // One hash lookup: the slot is made first and filled (or given back) after.
+    if (const auto [slot, added] = liveUpdates_.try_emplace(target, nullptr); added) {
+        try {
+            auto entry = std::make_unique<Update>(Update{target, std::move(update)});
+            updates_.push_back(std::move(entry));
+            slot->second = updates_.back().get();
+        } catch (...) {
+            liveUpdates_.erase(slot);
+            throw;
+        }
     }
     if (paused) pausedTargets_.insert(target);
-    else pausedTargets_.erase(target);
+    else if (!pausedTargets_.empty()) pausedTargets_.erase(target);
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
