@@ -383,7 +383,8 @@ public:
         int code = 0;
         int colour = 0;
         int runColour = kNoRun;
-        bool covered = false;  // glass or grease
+        std::uint8_t cover = 0;  // fillRunTables' glass and grease marks of the cell
+        bool covered = false;    // glass or grease
         bool glass = false;
         bool visible = false;
         bool resting = false;

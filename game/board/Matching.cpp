@@ -285,8 +285,16 @@ void GameScene::fillRunTables() {
         for (int column = 0; column < w; ++column, ++cell) {
             const GameCoin* piece = getCoinById(cell);
             RunCell& entry = table[cell];
+            const int code = piece->getType();
+            const std::uint8_t cover = runCellCover[std::size_t(cell)];
+            const bool visible = piece->isVisible();
+            const bool resting = piece->getState() == tile::state::kResting;
+            // Most cells are as they were at the last fill: nothing of theirs to work out again.
+            if (!fresh && code == entry.code && cover == entry.cover && visible == entry.visible &&
+                resting == entry.resting)
+                continue;
             bool changed = false;
-            if (const int code = piece->getType(); fresh || code != entry.code) {
+            if (fresh || code != entry.code) {
                 const int colour = remarkType(code);
                 changed = colour != entry.colour;
                 entry.code = code;
@@ -294,10 +302,8 @@ void GameScene::fillRunTables() {
                 entry.skipped = skippedByCascade(code);
                 entry.squareCode = !neverInSquare(code);
             }
-            const std::uint8_t cover = runCellCover[std::size_t(cell)];
-            const bool visible = piece->isVisible();
-            const bool resting = piece->getState() == tile::state::kResting;
             const int runColour = cover == 0 && resting && visible ? entry.colour : RunCell::kNoRun;
+            entry.cover = cover;
             entry.covered = cover != 0;
             entry.glass = (cover & kGlass) != 0;
             entry.visible = visible;
@@ -332,7 +338,10 @@ void GameScene::countRuns(RunCell* line, int count, int stride) {
         else entry.*After = next && next->runColour == entry.runColour ? std::uint8_t(next->*After + 1) : 1;
         const int colour = entry.colour;
         int length = 0;
-        if (!neverMatches(colour)) {
+        if (!neverMatches(colour) && entry.runColour != RunCell::kNoRun) {
+            // In a run of its colour: the cells behind and ahead of it in that run.
+            length = entry.*Before + entry.*After - 2;
+        } else if (!neverMatches(colour)) {
             if (i > 0) {
                 const RunCell& behind = line[(i - 1) * stride];
                 if (behind.runColour == colour) length += behind.*Before;
