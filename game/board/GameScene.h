@@ -616,6 +616,19 @@ public:
 
     /// The piece on `cell` completes a 2 x 2 square of its colour.
     bool checkButterfly(int cell);
+    /// Whether `fits(row, column)` holds for the three other cells of some 2 x 2 square through
+    /// (r, c) on this board (the square test of checkButterfly and tableSquare).
+    template <class Fits>
+    bool inSquare(int r, int c, Fits fits) const {
+        const auto square = [&](int r1, int c1, int r2, int c2, int r3, int c3) {
+            return fits(r1, c1) && fits(r2, c2) && fits(r3, c3);
+        };
+        const bool up = r > 0, down = r < boardHeight - 1, left = c > 0, right = c < boardWidth - 1;
+        return (up && left && square(r - 1, c - 1, r, c - 1, r - 1, c)) ||
+               (up && right && square(r, c + 1, r - 1, c + 1, r - 1, c)) ||
+               (left && down && square(r + 1, c - 1, r, c - 1, r + 1, c)) ||
+               (right && down && square(r, c + 1, r + 1, c + 1, r + 1, c));
+    }
     /// The piece may take part in a square (not a blocker, cream, chained, under glass or grease).
     bool ablecheckButterfly(const GameCoin* piece) const;
     /// The part of ablecheckButterfly that the code alone decides: a piece of `code` never

@@ -384,14 +384,7 @@ bool GameScene::tableSquare(int cell) const {
         const RunCell& entry = runTable[static_cast<std::size_t>(row * w + column)];
         return entry.squareCode && !entry.covered && entry.colour == colour;
     };
-    auto square = [&](int r1, int c1, int r2, int c2, int r3, int c3) {
-        return fits(r1, c1) && fits(r2, c2) && fits(r3, c3);
-    };
-    const bool up = r > 0, down = r < boardHeight - 1, left = c > 0, right = c < w - 1;
-    return (up && left && square(r - 1, c - 1, r, c - 1, r - 1, c)) ||
-           (up && right && square(r, c + 1, r - 1, c + 1, r - 1, c)) ||
-           (left && down && square(r + 1, c - 1, r, c - 1, r + 1, c)) ||
-           (right && down && square(r, c + 1, r + 1, c + 1, r + 1, c));
+    return inSquare(r, c, fits);
 }
 
 void GameScene::checkSameProc() {

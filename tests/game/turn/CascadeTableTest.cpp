@@ -11,14 +11,7 @@ using namespace turntest;
 class CascadeTableTest : public TurnTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CascadeTableTest, KeptTableAgreesWithAFreshOneEveryFrame) {
-    LevelManager::getInstance()->setLevelFileOverride("");
-    ASSERT_TRUE(LevelManager::getInstance()->setCurrentLevel(GetParam()));
-    pe::Scene* scene = GameScene::createScene();
-    ASSERT_NE(scene, nullptr);
-    pe::Director::getInstance().runWithScene(scene);
-    for (pe::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<GameScene*>(child)) game = layer;
-    ASSERT_NE(game, nullptr);
+    ASSERT_NE(openLevel(GetParam()), nullptr) << "level " << GetParam();
 
     constexpr int kFrameLimit = 60 * 900;
     for (int frame = 0; frame < kFrameLimit && !game->completionShown && !game->outOfMovesShown; ++frame) {

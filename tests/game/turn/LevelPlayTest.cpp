@@ -10,14 +10,7 @@ using namespace turntest;
 class LevelPlayTest : public TurnTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LevelPlayTest, StarterLevelPlaysToItsEnd) {
-    LevelManager::getInstance()->setLevelFileOverride("");
-    ASSERT_TRUE(LevelManager::getInstance()->setCurrentLevel(GetParam()));
-    pe::Scene* scene = GameScene::createScene();
-    ASSERT_NE(scene, nullptr);
-    pe::Director::getInstance().runWithScene(scene);
-    for (pe::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<GameScene*>(child)) game = layer;
-    ASSERT_NE(game, nullptr);
+    ASSERT_NE(openLevel(GetParam()), nullptr) << "level " << GetParam();
 
     int frame = 0;
     constexpr int kFrameLimit = 60 * 900;

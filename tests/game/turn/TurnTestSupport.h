@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/Director.h"
 #include "game/board/GameScene.h"
+#include "game/level/LevelManager.h"
 #include "game/support/PicturedBoard.h"
 
 namespace turntest {
@@ -58,6 +60,20 @@ protected:
     /// Opens `board` as the running game scene (level 7), its start dialog taken away and every
     /// piece dressed exactly as the picture says (construction redraws ready-made runs).
     GameScene* open(const Board& board) { return openPicture(board, 7); }
+
+    /// Opens shipped level `number` as the running scene, as the map does (its start dialog
+    /// up); the game layer, or nullptr when the level or its scene cannot be made.
+    GameScene* openLevel(int number) {
+        LevelManager::getInstance()->setLevelFileOverride("");
+        if (!LevelManager::getInstance()->setCurrentLevel(number)) return nullptr;
+        pe::Scene* scene = GameScene::createScene();
+        if (!scene) return nullptr;
+        pe::Director::getInstance().runWithScene(scene);
+        game = nullptr;
+        for (pe::Node* child : scene->getChildren())
+            if (auto* layer = dynamic_cast<GameScene*>(child)) game = layer;
+        return game;
+    }
 
     /// Frames until `done()` holds (checked after each frame); the number of frames run, or -1
     /// when it did not hold within `limit`.
