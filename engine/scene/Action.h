@@ -6,6 +6,7 @@
 // (see FrameTime.h) so that steps of 1/60 s end a 0.15 s action in step 9 and a 1.0 s one in
 // step 60. Every step adds the full dt, the first one included. All factories (and clone())
 // return autoreleased actions; a factory given a null action returns null.
+#include <array>
 #include <concepts>
 #include <functional>
 #include <initializer_list>
@@ -100,12 +101,8 @@ public:
     template <class... A>
         requires(std::convertible_to<A, FiniteTimeAction*> && ...)
     static Sequence* create(A... actions) {
-        if constexpr (sizeof...(A) == 0) {
-            return create(std::span<FiniteTimeAction* const>());
-        } else {
-            FiniteTimeAction* const list[] = {actions...};
-            return create(std::span<FiniteTimeAction* const>(list));
-        }
+        const std::array<FiniteTimeAction*, sizeof...(A)> list{actions...};
+        return create(std::span<FiniteTimeAction* const>(list));
     }
     /// Takes its actions' durations again, after one of them was changed while the sequence
     /// was not running (its own duration and where each action ends, as create() computes them).
@@ -137,12 +134,8 @@ public:
     template <class... A>
         requires(std::convertible_to<A, FiniteTimeAction*> && ...)
     static Spawn* create(A... actions) {
-        if constexpr (sizeof...(A) == 0) {
-            return create(std::span<FiniteTimeAction* const>());
-        } else {
-            FiniteTimeAction* const list[] = {actions...};
-            return create(std::span<FiniteTimeAction* const>(list));
-        }
+        const std::array<FiniteTimeAction*, sizeof...(A)> list{actions...};
+        return create(std::span<FiniteTimeAction* const>(list));
     }
     void startWithTarget(Node* target) override;
     void stop() override;

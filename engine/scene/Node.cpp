@@ -403,27 +403,23 @@ void Node::resumeSelf() {
 void Node::onEnter() {
     running_ = true;
     resumeSelf();
-    if (children_.empty()) return;
     for (const RefPtr<Node>& child : retainedCopy(children_))
         if (child->parent_ == this && !child->running_) child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    if (children_.empty()) return;
     for (const RefPtr<Node>& child : retainedCopy(children_))
         if (child->parent_ == this) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    if (children_.empty()) return;
     for (const RefPtr<Node>& child : retainedCopy(children_))
         if (child->parent_ == this) child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-    if (!children_.empty())
-        for (const RefPtr<Node>& child : retainedCopy(children_))
-            if (child->parent_ == this && child->running_) child->onExit();
+    for (const RefPtr<Node>& child : retainedCopy(children_))
+        if (child->parent_ == this && child->running_) child->onExit();
     pauseSelf();
     running_ = false;
 }
@@ -433,7 +429,6 @@ void Node::cleanup() {
     director.getActionManager().removeAllActionsFromTarget(this);
     if (schedulerHolds()) unscheduleEverything();
     if (everListened_) director.getEventDispatcher().removeEventListenersForNode(this);
-    if (children_.empty()) return;
     for (const RefPtr<Node>& child : retainedCopy(children_)) child->cleanup();
 }
 

@@ -108,13 +108,17 @@ constexpr std::size_t kVariantSlots = 4;  // variant 0 and 1 to 3
 /// A skeleton of `entry` in `variant` from `pool`: one the board no longer shows (detached) when
 /// there is one, else a new one the pool keeps. Null when the files cannot be loaded (logged by
 /// the engine).
-mySpine* takeSpine(std::vector<pe::RefPtr<mySpine>>& pool, const EffectEntry& entry, int variant) {
-    for (const pe::RefPtr<mySpine>& spine : pool)
-        if (!spine->getParent()) return spine.get();
-    const std::string folder = effectFolder(entry, variant);
+/// A new skeleton of the effect in `folder`, kept by `pool`; null when its files cannot be loaded.
+mySpine* addSpine(std::vector<pe::RefPtr<mySpine>>& pool, const std::string& folder) {
     mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
     if (spine) pool.emplace_back(spine);
     return spine;
+}
+
+mySpine* takeSpine(std::vector<pe::RefPtr<mySpine>>& pool, const EffectEntry& entry, int variant) {
+    for (const pe::RefPtr<mySpine>& spine : pool)
+        if (!spine->getParent()) return spine.get();
+    return addSpine(pool, effectFolder(entry, variant));
 }
 
 }  // namespace
@@ -192,11 +196,8 @@ void GameScene::prepareEffectSpines() {
         for (int variant = variants == 0 ? 0 : 1; variant <= variants; ++variant) {
             std::vector<pe::RefPtr<mySpine>>& pool = effectSpines[first + static_cast<std::size_t>(variant)];
             const std::string folder = effectFolder(*entry, variant);
-            while (pool.size() < prepared.count) {
-                mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
-                if (!spine) break;  // logged; the effect is left out when it is asked for
-                pool.emplace_back(spine);
-            }
+            while (pool.size() < prepared.count)
+                if (!addSpine(pool, folder)) break;  // logged; the effect is left out when it is asked for
         }
     }
 }

@@ -383,9 +383,8 @@ public:
         int code = 0;
         int colour = 0;
         int runColour = kNoRun;
-        std::uint8_t cover = 0;  // fillRunTables' glass and grease marks of the cell
-        bool covered = false;    // glass or grease
-        bool glass = false;
+        static constexpr std::uint8_t kCovered = 1, kGlass = 2;  // the marks of cover
+        std::uint8_t cover = 0;  // the cell's glass and grease: kCovered for either, kGlass for glass
         bool visible = false;
         bool resting = false;
         std::uint8_t up = 0, down = 0, left = 0, right = 0;
@@ -393,11 +392,14 @@ public:
         bool skipped = false;      // a hole or blocker: the cascade search passes it by
         bool squareCode = false;   // of a code that may take part in a square (neverInSquare)
 
+        bool covered() const { return cover != 0; }  // glass or grease
+        bool glass() const { return (cover & kGlass) != 0; }
+
         bool operator==(const RunCell&) const = default;
     };
     std::vector<RunCell> runTable;  // per cell, brought up to date by fillRunTables
     int runTableWidth = 0;          // the board width runTable was made for
-    std::vector<std::uint8_t> runCellCover;             // fillRunTables' glass and grease marks
+    std::vector<std::uint8_t> runCellCover;             // fillRunTables' RunCell::cover of each cell
     std::vector<std::uint8_t> runRowsChanged, runColumnsChanged;  // lines fillRunTables counts again
     /// Run lengths and chains along one row or column of the table: `count` cells `stride` apart.
     template <std::uint8_t RunCell::*Before, std::uint8_t RunCell::*After, int RunCell::*Chain>

@@ -271,7 +271,7 @@ void GameScene::fillRunTables() {
     }
     runRowsChanged.assign(static_cast<std::size_t>(h), fresh ? 1 : 0);
     runColumnsChanged.assign(static_cast<std::size_t>(w), fresh ? 1 : 0);
-    constexpr std::uint8_t kCovered = 1, kGlass = 2;
+    constexpr std::uint8_t kCovered = RunCell::kCovered, kGlass = RunCell::kGlass;
     runCellCover.assign(size, 0);
     auto onBoard = [&](int cell) { return cell >= 0 && cell < cells; };
     for (const GameCoin* glass : glassList)
@@ -304,8 +304,6 @@ void GameScene::fillRunTables() {
             }
             const int runColour = cover == 0 && resting && visible ? entry.colour : RunCell::kNoRun;
             entry.cover = cover;
-            entry.covered = cover != 0;
-            entry.glass = (cover & kGlass) != 0;
             entry.visible = visible;
             entry.resting = resting;
             if (changed || runColour != entry.runColour) {
@@ -338,15 +336,14 @@ void GameScene::countRuns(RunCell* line, int count, int stride) {
         else entry.*After = next && next->runColour == entry.runColour ? std::uint8_t(next->*After + 1) : 1;
         const int colour = entry.colour;
         int length = 0;
-        if (!neverMatches(colour) && entry.runColour != RunCell::kNoRun) {
-            // In a run of its colour: the cells behind and ahead of it in that run.
-            length = entry.*Before + entry.*After - 2;
-        } else if (!neverMatches(colour)) {
-            if (i > 0) {
-                const RunCell& behind = line[(i - 1) * stride];
-                if (behind.runColour == colour) length += behind.*Before;
+        if (!neverMatches(colour)) {
+            if (entry.runColour != RunCell::kNoRun) {
+                // In a run of its colour: the cells behind and ahead of it in that run.
+                length = entry.*Before + entry.*After - 2;
+            } else {
+                if (i > 0 && line[(i - 1) * stride].runColour == colour) length += line[(i - 1) * stride].*Before;
+                if (next && next->runColour == colour) length += next->*After;
             }
-            if (next && next->runColour == colour) length += next->*After;
         }
         entry.*Chain = length;
         next = &entry;
@@ -369,7 +366,7 @@ bool GameScene::mayMatchByRunTables(int cell) const {
     const bool left = armOf(cell - 1, column > 0), right = armOf(cell + 1, column < w - 1);
     const auto diagonal = [&](int j) {
         const RunCell& corner = runTable[static_cast<std::size_t>(j)];
-        return corner.colour == entry.runColour && corner.resting && !corner.glass;
+        return corner.colour == entry.runColour && corner.resting && !corner.glass();
     };
     return (up && left && diagonal(cell - w - 1)) || (up && right && diagonal(cell - w + 1)) ||
            (down && left && diagonal(cell + w - 1)) || (down && right && diagonal(cell + w + 1));
@@ -382,7 +379,7 @@ bool GameScene::tableSquare(int cell) const {
     const int colour = runTable[static_cast<std::size_t>(cell)].colour;
     auto fits = [&](int row, int column) {
         const RunCell& entry = runTable[static_cast<std::size_t>(row * w + column)];
-        return entry.squareCode && !entry.covered && entry.colour == colour;
+        return entry.squareCode && !entry.covered() && entry.colour == colour;
     };
     return inSquare(r, c, fits);
 }
@@ -393,7 +390,7 @@ void GameScene::checkSameProc() {
     fillRunTables();
     for (int cell = 0; cell < cells; ++cell) {
         const RunCell& entry = runTable[static_cast<std::size_t>(cell)];
-        if (entry.skipped || entry.covered || !entry.visible) continue;
+        if (entry.skipped || entry.covered() || !entry.visible) continue;
         int& mark = crossMarks[static_cast<std::size_t>(cell)];
         if (tableChain(cell, true) > 1) ++mark;
         if (tableChain(cell, false) > 1) ++mark;

@@ -25,6 +25,21 @@ constexpr int kLandingFrame = 30;  // 0.5 s at the fixed step
 
 class BeltTest : public SmallBoardTest {
 protected:
+    /// The belt loop of rows 1 to 3, columns 1 to 4, cell by cell along the loop with each
+    /// cell's belt code: right along the top, down the right side, left along the bottom, up
+    /// the left side.
+    static std::vector<std::pair<int, int>> rectangularLoop() {
+        return {{cellAt(1, 1), kRight}, {cellAt(1, 2), kRight}, {cellAt(1, 3), kRight}, {cellAt(1, 4), kDown},
+                {cellAt(2, 4), kDown},  {cellAt(3, 4), kLeft},  {cellAt(3, 3), kLeft},  {cellAt(3, 2), kLeft},
+                {cellAt(3, 1), kUp},    {cellAt(2, 1), kUp}};
+    }
+    /// A layout whose belts are the rectangular loop.
+    static BoardLayout withRectangularLoop() {
+        BoardLayout layout;
+        for (const auto& [cell, code] : rectangularLoop()) layout.layers[cell].r1 = code;
+        return layout;
+    }
+
     /// The pieces of every cell, by cell.
     std::vector<GameCoin*> pieces() const { return {game->coinList.begin(), game->coinList.end()}; }
 
@@ -133,12 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Directions, BeltLineTest,
 TEST_F(BeltTest, ARectangularLoopTurnsEveryPieceOneStep) {
     // Rows 1 to 3, columns 1 to 4: right along the top, down the right side, left along the
     // bottom, up the left side. The two cells inside stay as they are.
-    BoardLayout layout;
-    const std::vector<std::pair<int, int>> loop = {
-        {cellAt(1, 1), kRight}, {cellAt(1, 2), kRight}, {cellAt(1, 3), kRight}, {cellAt(1, 4), kDown},
-        {cellAt(2, 4), kDown},  {cellAt(3, 4), kLeft},  {cellAt(3, 3), kLeft},  {cellAt(3, 2), kLeft},
-        {cellAt(3, 1), kUp},    {cellAt(2, 1), kUp}};
-    for (const auto& [cell, code] : loop) layout.layers[cell].r1 = code;
+    BoardLayout layout = withRectangularLoop();
+    const std::vector<std::pair<int, int>> loop = rectangularLoop();
     game = open(layout);
     ASSERT_NE(game, nullptr);
 
@@ -257,12 +268,7 @@ TEST_F(BeltTest, AColourBombSwappedOntoABeltFiresBeforeTheBeltCarriesIt) {
     // on the belt; the area bomb lands in a row of its colour and fires at once, and the board
     // settles while the colour bomb still waits on its belt cell. The belt waits for the bomb:
     // carried off mid-move, it fired from a cell it had left and a piece stood on two cells.
-    BoardLayout layout;
-    const std::vector<std::pair<int, int>> loop = {
-        {cellAt(1, 1), kRight}, {cellAt(1, 2), kRight}, {cellAt(1, 3), kRight}, {cellAt(1, 4), kDown},
-        {cellAt(2, 4), kDown},  {cellAt(3, 4), kLeft},  {cellAt(3, 3), kLeft},  {cellAt(3, 2), kLeft},
-        {cellAt(3, 1), kUp},    {cellAt(2, 1), kUp}};
-    for (const auto& [cell, code] : loop) layout.layers[cell].r1 = code;
+    BoardLayout layout = withRectangularLoop();
     layout.pieces[cellAt(0, 2)] = 1341;
     layout.pieces[cellAt(1, 2)] = 1323;
     layout.pieces[cellAt(0, 3)] = 1103;
