@@ -59,8 +59,8 @@ The profile lives in $XDG_DATA_HOME/pebbleton/ (default ~/.local/share/pebbleton
 --profile or --fresh-profile says otherwise.
 Without a display ($DISPLAY / $WAYLAND_DISPLAY) pebbleton runs as with --headless.
 For measurements (scripts/measure-desktop), in a window: PEBBLETON_FIRST_FRAME=1 prints when
-the first frame was presented, and where the time to it went, and exits; PEBBLETON_RSS_AFTER=SECONDS prints the resident
-memory after that long and exits; PEBBLETON_BLANK=1 shows one small square instead of the game
+the first frame was presented, and where the time to it went, and exits;
+PEBBLETON_RSS_AFTER=SECONDS prints the resident memory after that long and exits; PEBBLETON_BLANK=1 shows one small square instead of the game
 (the window, its renderer having drawn, and the audio engine: the baseline of the game's memory).
 SDL_RENDER_DRIVER=software draws without OpenGL.
 )";
