@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/Texture.h"
@@ -27,6 +28,23 @@ constexpr int kCalloutZ = 35;
 constexpr float kChimeGap = 0.07f;  // goal pieces landing closer than this share one chime
 constexpr float kShineWaitMin = 2.5f, kShineWaitMax = 5.5f;
 constexpr const char* kShineKey = "feel.shine";
+
+/// A spark's direction is one of kDirections around the circle (a third of a degree apart).
+constexpr std::uint32_t kDirections = 1024;
+using UnitCircle = std::array<pe::Vec2, kDirections>;
+
+/// The unit vectors of the directions, made on first use.
+const UnitCircle& unitCircle() {
+    static const UnitCircle circle = [] {
+        UnitCircle made;
+        for (std::uint32_t i = 0; i < kDirections; ++i) {
+            const double angle = 2.0 * 3.14159265358979323846 * double(i) / double(kDirections);
+            made[i] = pe::Vec2(float(std::cos(angle)), float(std::sin(angle)));
+        }
+        return made;
+    }();
+    return circle;
+}
 
 /// The spark colour of a piece's colour (remarkType 1..6), white for the rest.
 pe::Color3B colourOf(int colour) {
@@ -84,14 +102,15 @@ void BoardFeel::wake() {
 }
 
 void BoardFeel::update(float dt) {
-    startBursts();
+    // The sparks going move on, then the new ones start: a spark is first drawn where it starts,
+    // as when its burst starts at a drawing.
     updateSparks(dt);
+    startBursts();
     updateSquashes(dt);
     updateCallout(dt);
     if (shakeAge_ < shakeDuration_) shakeAge_ += dt;
     if (chimeCooldown_ > 0.f) chimeCooldown_ -= dt;
-    const bool sparking = std::any_of(sparks_.begin(), sparks_.end(), [](const Spark& s) { return s.alive; });
-    if (!sparking && squashes_.empty() && !callout_ && shakeAge_ >= shakeDuration_ && chimeCooldown_ <= 0.f) {
+    if (liveSparks_ == 0 && squashes_.empty() && !callout_ && shakeAge_ >= shakeDuration_ && chimeCooldown_ <= 0.f) {
         awake_ = false;
         unscheduleUpdate();
     }
@@ -103,7 +122,10 @@ void BoardFeel::update(float dt) {
 void BoardFeel::burst(const pe::Vec2& at, pe::Color3B colour, int count, float speed) {
     // Set going when the feel next moves or is drawn: a big clear asks for more sparks in one
     // frame than the pool holds, and only the newest of them would ever show.
-    if (count > 0) bursts_.push_back(Burst{at, colour, count, speed});
+    if (count > 0) {
+        bursts_.push_back(Burst{at, colour, count, speed});
+        waitingSparks_ += count;
+    }
     wake();
 }
 
@@ -113,36 +135,42 @@ void BoardFeel::startBursts() {
     std::size_t first = bursts_.size();
     int sparks = 0;
     while (first > 0 && sparks < kSparks) sparks += bursts_[--first].count;
-    int overwritten = std::max(0, sparks - kSparks);
+    int overwritten = std::max(0, sparks - kSparks);  // fewer than the oldest burst's count
     const float scale = scene_->coinScale;
-    const auto within = [](float lo, float hi, std::uint32_t byte) { return lo + (hi - lo) * float(byte) / 256.f; };
+    const float reach = 10.f * scale, lift = 120.f * scale;
+    const auto within = [](float lo, float hi, std::uint32_t byte) { return lo + float(byte) * ((hi - lo) / 256.f); };
+    const UnitCircle& circle = unitCircle();
+    int next = nextSpark_;
     for (std::size_t b = first; b < bursts_.size(); ++b) {
         const Burst& burst = bursts_[b];
-        for (int k = 0; k < burst.count; ++k) {
-            if (overwritten > 0) {
-                --overwritten;
-                continue;
-            }
-            Spark& spark = sparks_[static_cast<std::size_t>(nextSpark_)];
-            nextSpark_ = (nextSpark_ + 1) % kSparks;
+        const float steps = float(kDirections) / float(burst.count);  // directions a spark's slot spans
+        const float speed = burst.speed * scale;
+        for (int k = std::exchange(overwritten, 0); k < burst.count; ++k) {
+            Spark& spark = sparks_[static_cast<std::size_t>(next)];
+            if (++next == kSparks) next = 0;
             // One draw a spark, a byte for each of its four random values.
             const std::uint32_t bits = random_();
-            const float angle =
-                (float(k) + within(-0.35f, 0.35f, bits & 0xffu)) * 2.f * pe::kPi / float(burst.count);
-            const float v = burst.speed * within(0.6f, 1.f, (bits >> 8) & 0xffu) * scale;
-            spark.velocity = pe::Vec2(std::cos(angle) * v, std::sin(angle) * v + 120.f * scale);
+            // Its slot of the circle, give or take a third of a slot.
+            const float slot = float(k) + within(-0.35f, 0.35f, bits & 0xffu);
+            const pe::Vec2 direction =
+                circle[static_cast<std::uint32_t>(slot * steps + float(kDirections) + 0.5f) & (kDirections - 1)];
+            const float v = speed * within(0.6f, 1.f, (bits >> 8) & 0xffu);
+            spark.velocity = pe::Vec2(direction.x * v, direction.y * v + lift);
             spark.age = 0.f;
             spark.life = within(0.32f, 0.5f, (bits >> 16) & 0xffu);
             spark.size = within(0.8f, 1.4f, bits >> 24) * scale;
+            if (!spark.alive) ++liveSparks_;
             spark.alive = true;
-            spark.sprite->setPosition(burst.at + pe::Vec2(std::cos(angle), std::sin(angle)) * (10.f * scale));
+            spark.sprite->setPosition(burst.at + direction * reach);
             spark.sprite->setColor(burst.colour);
             spark.sprite->setScale(spark.size);
             spark.sprite->setOpacity(255);
             spark.sprite->setVisible(true);
         }
     }
+    nextSpark_ = next;
     bursts_.clear();
+    waitingSparks_ = 0;
 }
 
 void BoardFeel::visit(pe::Renderer& renderer, const pe::RenderState& parentState) {
@@ -151,20 +179,29 @@ void BoardFeel::visit(pe::Renderer& renderer, const pe::RenderState& parentState
 }
 
 void BoardFeel::updateSparks(float dt) {
-    for (Spark& spark : sparks_) {
-        if (!spark.alive) continue;
+    if (liveSparks_ == 0) return;
+    // The sparks the waiting bursts start again in are passed by: the next ones of the ring.
+    const int taken = std::min(waitingSparks_, kSparks);
+    const float fall = kGravity * dt;
+    const auto move = [this, dt, fall](Spark& spark) {
+        if (!spark.alive) return;
         spark.age += dt;
         if (spark.age >= spark.life) {
             spark.alive = false;
+            --liveSparks_;
             spark.sprite->setVisible(false);
-            continue;
+            return;
         }
-        spark.velocity.y -= kGravity * dt;
+        spark.velocity.y -= fall;
         spark.sprite->setPosition(spark.sprite->getPosition() + spark.velocity * dt);
         const float t = spark.age / spark.life;
         spark.sprite->setScale(spark.size * (1.f - 0.6f * t));
         spark.sprite->setOpacity(static_cast<std::uint8_t>(255.f * (1.f - t * t)));
-    }
+    };
+    // Ring order from the first spark not taken, up to the next one to start.
+    const int from = nextSpark_ + taken;
+    for (int i = from; i < kSparks; ++i) move(sparks_[static_cast<std::size_t>(i)]);
+    for (int i = std::max(0, from - kSparks); i < nextSpark_; ++i) move(sparks_[static_cast<std::size_t>(i)]);
 }
 
 void BoardFeel::pieceCleared(int code, const pe::Vec2& at) {

@@ -6,14 +6,16 @@
 // climbing with each step, a chime when a goal piece reaches its counter).
 //
 // Presentation only. It reads the scene and never changes a piece's code, state, position,
-// scale or visibility, nor any turn member; its randomness is its own generator, so the game's
-// rand() draws are untouched. The squash is drawn (GameCoin::drawSquash) and the shake is an
-// offset of the drawing (GameScene::visit): neither moves a node, so touches and cell positions
-// read what they always did. Sparks come from a pool made with the node and are set going when
-// the feel next moves or is drawn (only the newest fit the pool), call-outs are made once
-// per word; a frame update runs only while sparks, squashes, a call-out or a shake move. At rest
-// only the shine's clock ticks, fifteen times a second, and allocates nothing.
+// scale or visibility, nor any turn member; its randomness is its own small generator, so the
+// game's rand() draws are untouched. The squash is drawn (GameCoin::drawSquash) and the shake is
+// an offset of the drawing (GameScene::visit): neither moves a node, so touches and cell
+// positions read what they always did. Sparks come from a pool made with the node and are set
+// going when the feel next moves or is drawn (only the newest fit the pool; a spark is first
+// drawn where it starts), call-outs are made once per word; a frame update runs only while
+// sparks, squashes, a call-out or a shake move. At rest only the shine's clock ticks, fifteen
+// times a second, and allocates nothing.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -82,6 +84,30 @@ private:
         float age = 0.f, life = 0.f, size = 1.f;
         bool alive = false;
     };
+    /// The feel's own draws: a 32-bit PCG (XSH RR), a few instructions a draw, as each spark
+    /// draws one number and up to kSparks start at once. A uniform random bit generator.
+    class Random {
+    public:
+        using result_type = std::uint32_t;
+        /// Seeded the PCG way: a step, the seed added, a step.
+        explicit Random(std::uint64_t seed) {
+            (*this)();
+            state_ += seed;
+            (*this)();
+        }
+        static constexpr result_type min() { return 0; }
+        static constexpr result_type max() { return ~result_type(0); }
+        /// The next 32 random bits.
+        result_type operator()() {
+            const std::uint64_t old = state_;
+            state_ = old * 6364136223846793005ull + kIncrement;
+            return std::rotr(static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u), static_cast<int>(old >> 59u));
+        }
+
+    private:
+        static constexpr std::uint64_t kIncrement = 1442695040888963407ull;
+        std::uint64_t state_ = 0;
+    };
     struct Squash {
         GameCoin* piece = nullptr;  // not owned: the scene's coinList holds it for the scene's life
         float age = 0.f;
@@ -99,7 +125,7 @@ private:
     float uniform(float lo, float hi);
 
     GameScene* scene_ = nullptr;  // the scene this node belongs to (its parent)
-    std::mt19937 random_{0x5eedfee1u};
+    Random random_{0x5eedfee1u};
     bool awake_ = false;
 
     struct Burst {
@@ -113,6 +139,8 @@ private:
 
     std::vector<Spark> sparks_;
     int nextSpark_ = 0;
+    int liveSparks_ = 0;     // sparks alive in sparks_
+    int waitingSparks_ = 0;  // sparks of bursts_
     std::vector<Burst> bursts_;  // asked for, not yet going
     std::vector<Squash> squashes_;
 

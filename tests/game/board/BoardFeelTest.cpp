@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +152,49 @@ TEST_F(BoardFeelShowTest, AClearOfMorePiecesThanTheSparkPoolHoldsShowsTheNewestS
                                                   ? 0
                                                   : BoardFeel::kSparksPerPiece)
             << "piece " << k;
+}
+
+TEST_F(BoardFeelShowTest, SparksFlyApartFadeAndGoOutAndTheFeelSleeps) {
+    const BoardPicture board = pictured({"R Y G B P R", "Y G R B B Y", "G B P R Y G", "B P Y G R B", "P R B Y G P", "Y G R P B Y"}, 1101);
+    ASSERT_NE(openPicture(board, 1), nullptr);
+    BoardFeel* feel = game->feel;
+    ASSERT_NE(feel, nullptr);
+    frames(2);
+    const auto shown = [feel] {
+        std::vector<const pe::Node*> sparks;
+        for (const pe::Node* child : feel->getChildren())
+            if (child->isVisible() && child->getLocalZOrder() == 1) sparks.push_back(child);
+        return sparks;
+    };
+    const float scale = game->coinScale;
+    const pe::Vec2 at(5000.f, 0.f);
+    feel->pieceCleared(1101, at);
+    frames(1);
+    const std::vector<const pe::Node*> sparks = shown();
+    ASSERT_EQ(sparks.size(), std::size_t(BoardFeel::kSparksPerPiece));
+    // Just out from the piece, one in each eighth of the circle.
+    std::set<long> eighths;
+    std::vector<float> reach;
+    for (const pe::Node* spark : sparks) {
+        const pe::Vec2 d = spark->getPosition() - at;
+        EXPECT_LT(d.length(), 20.f * scale);
+        eighths.insert((std::lround(std::atan2(d.y, d.x) / (2.f * pe::kPi / 8.f)) + 8) % 8);
+        reach.push_back(d.length());
+    }
+    EXPECT_EQ(eighths.size(), sparks.size());
+    frames(6);
+    for (std::size_t k = 0; k < sparks.size(); ++k) {
+        ASSERT_TRUE(sparks[k]->isVisible());
+        EXPECT_GT((sparks[k]->getPosition() - at).length(), reach[k] + 5.f * scale) << "spark " << k << " flies out";
+        EXPECT_LT(sparks[k]->getOpacity(), 255) << "spark " << k << " fades";
+    }
+    // More sparks than the pool holds, taking over the ones going: all go out, and the feel sleeps.
+    for (int k = 0; k < 12; ++k) feel->pieceCleared(1101, pe::Vec2(1000.f * float(k + 1), 0.f));
+    frames(1);
+    EXPECT_EQ(shown().size(), std::size_t(BoardFeel::kSparks));
+    frames(60);
+    EXPECT_TRUE(shown().empty());
+    EXPECT_FALSE(feel->isAwake());
 }
 
 TEST_F(BoardFeelShowTest, CascadeNotesClimbStepByStep) {
