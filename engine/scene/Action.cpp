@@ -618,8 +618,10 @@ CallFunc* CallFunc::create(std::function<void()> function) {
 
 void CallFunc::update(float /*t*/) {
     if (!function_) return;
-    const auto function = function_;  // the call may drop the last reference to this action
-    function();
+    // The call may drop the last other reference to this action: it lives until the call
+    // returns (holding it costs less than copying the function, which may allocate).
+    const RefPtr<CallFunc> self(this);
+    function_();
 }
 
 CallFunc* CallFunc::clone() const { return create(function_); }

@@ -8,11 +8,13 @@
 
 namespace pe {
 
-void ActionManager::markRemoved(Entry& entry) {
+void ActionManager::markRemoved(std::size_t i) {
+    Entry& entry = entries_[i];
     if (entry.removed) return;
     entry.removed = true;
     entry.action->managed_ = false;
     --entry.target->runningActions_;
+    if (i < firstRemoved_) firstRemoved_ = i;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -29,9 +31,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action || !action->managed_) return;
-    for (Entry& e : entries_)
-        if (!e.removed && e.action.get() == action) {
-            markRemoved(e);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (!entries_[i].removed && entries_[i].action.get() == action) {
+            markRemoved(i);
             break;
         }
     purgeRemoved();
@@ -39,25 +41,30 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target || target->runningActions_ == 0) return;
-    for (Entry& e : entries_)
-        if (e.target == target) markRemoved(e);
+    // The target's count says how many running entries there are to find.
+    for (std::size_t i = 0; i < entries_.size() && target->runningActions_ > 0; ++i)
+        if (entries_[i].target == target) markRemoved(i);
     purgeRemoved();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!target || target->runningActions_ == 0) return;
-    for (Entry& e : entries_)
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
         if (!e.removed && e.target == target && e.action->getTag() == tag) {
-            markRemoved(e);
+            markRemoved(i);
             break;
         }
+    }
     purgeRemoved();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (!target || target->runningActions_ == 0) return;
-    for (Entry& e : entries_)
-        if (!e.removed && e.target == target && e.action->getTag() == tag) markRemoved(e);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.removed && e.target == target && e.action->getTag() == tag) markRemoved(i);
+    }
     purgeRemoved();
 }
 
@@ -100,9 +107,9 @@ void ActionManager::update(float dt) {
         const RefPtr<Node> target(entries_[i].target);
         const bool stepped = runGuarded("action step", [&] { action->step(dt); });
         if (!stepped) {  // an action that throws is dropped, not retried every frame
-            markRemoved(entries_[i]);
+            markRemoved(i);
         } else if (!entries_[i].removed && action->isDone()) {
-            markRemoved(entries_[i]);
+            markRemoved(i);
             action->stop();
         }
     }
@@ -111,13 +118,13 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::purgeRemoved() {
-    if (updating_) return;
-    if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; })) return;
+    if (updating_ || firstRemoved_ == kNoneRemoved) return;
     // Moved out first: releasing an action may destroy nodes whose destructors call back here.
     std::vector<Entry> dropped;
     dropped.swap(droppedSpare_);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
+    std::size_t kept = firstRemoved_;  // the entries before it stay where they are
+    firstRemoved_ = kNoneRemoved;
+    for (std::size_t i = kept; i < entries_.size(); ++i) {
         if (entries_[i].removed) dropped.push_back(std::move(entries_[i]));
         else if (kept++ != i) entries_[kept - 1] = std::move(entries_[i]);
     }
@@ -127,8 +134,9 @@ void ActionManager::purgeRemoved() {
 }
 
 void ActionManager::removeAll() {
-    for (Entry& e : entries_) markRemoved(e);
+    for (std::size_t i = 0; i < entries_.size(); ++i) markRemoved(i);
     if (updating_) return;  // inside a step: the loop still indexes the entries
+    firstRemoved_ = kNoneRemoved;
     std::vector<Entry> dropped;
     dropped.swap(entries_);
 }

@@ -36,12 +36,14 @@ private:
         bool removed;
     };
     void purgeRemoved();
-    /// Marks a running entry removed and counts it off its target.
-    static void markRemoved(Entry& entry);
+    /// Marks entry i removed and counts it off its target.
+    void markRemoved(std::size_t i);
 
     std::vector<Entry> entries_;
     std::vector<Entry> droppedSpare_;  // storage kept for the next purge (no allocation per frame)
+    std::size_t firstRemoved_ = kNoneRemoved;  // the lowest entry marked removed and not purged yet
     bool updating_ = false;
+    static constexpr std::size_t kNoneRemoved = static_cast<std::size_t>(-1);
 };
 
 }  // namespace pe

@@ -11,8 +11,6 @@
 namespace pe {
 namespace {
 
-bool directorAlive = false;
-
 constexpr Size kDefaultDesignSize{720.f, 1280.f};
 
 void enterScene(Scene* scene) {
@@ -28,14 +26,14 @@ void exitScene(Scene* scene) {
 
 }  // namespace
 
-Director& Director::getInstance() {
+Director& Director::makeInstance() {
+    // Once destroyed (static destruction at exit) the director is not made again: the caller
+    // gets the destroyed one, as a function-local static always gave.
     static Director instance;
     return instance;
 }
 
-bool Director::isInstanceAlive() { return directorAlive; }
-
-Director::Director() { directorAlive = true; }
+Director::Director() { instance_.store(this, std::memory_order_release); }
 
 Director::~Director() {
     // Scenes first, while the managers their nodes unregister from still exist.
@@ -45,7 +43,7 @@ Director::~Director() {
     eventDispatcher_.removeAllEventListeners();
     scheduler_.removeAll();
     view_ = nullptr;
-    directorAlive = false;
+    instance_.store(nullptr, std::memory_order_release);
 }
 
 void Director::setView(View* view) { view_ = view; }

@@ -13,6 +13,7 @@
 // transition plays wait until it has handed over. A replaced or popped scene gets its exit
 // calls and cleanup and is released; a pushed-away one only exits (paused, kept below).
 // While a transition is the running scene no listener gets input.
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -30,10 +31,17 @@ class TransitionScene;
 
 class Director {
 public:
-    static Director& getInstance();
+    /// The process-wide director, made on the first call. Asked thousands of times a frame
+    /// (every action started or stopped, every update scheduled): after the first call it is
+    /// one load.
+    static Director& getInstance() {
+        if (Director* made = instance_.load(std::memory_order_acquire)) [[likely]]
+            return *made;
+        return makeInstance();
+    }
     /// False once the process-wide director has been destroyed (static destruction at exit):
     /// nodes that die later skip unregistering.
-    static bool isInstanceAlive();
+    static bool isInstanceAlive() { return instance_.load(std::memory_order_acquire) != nullptr; }
     ~Director();
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
@@ -93,6 +101,10 @@ public:
 private:
     enum class Change { None, Replace, Push, Pop };
     Director();
+    static Director& makeInstance();
+
+    // The director while it lives (set when made, cleared when destroyed at exit).
+    inline static std::atomic<Director*> instance_{nullptr};
     void applyPendingSceneChange();
     void applyChange(Change change, RefPtr<Scene> next);
     void finishTransition(TransitionScene* transition);

@@ -25,10 +25,20 @@ void GameScene::moveUpDeadCoin_black(float) {
     if (dropsInFlight > 0) return;
     const int w = boardWidth;
     for (int column = 0; column < w; ++column) {
+        // Nothing moves below the lowest empty cell: passed over at a few loads a cell. A moving
+        // or converging piece met first ends the column, as in the walk below.
+        int row = boardHeight - 1;
+        for (; row >= 0; --row) {
+            const GameCoin* piece = getCoinById(row * w + column);
+            if (piece->getType() == 0) continue;
+            const int state = piece->getState();
+            if (state == 1 || state == 3 || state == 4) break;
+        }
+        if (row < 0 || getCoinById(row * w + column)->getState() != 1) continue;
         // e: empty cells met; h: holes met after the first empty cell; m: pieces moved since
         // the counters were last reset.
         int e = 0, h = 0, m = 0;
-        for (int row = boardHeight - 1; row >= 0; --row) {
+        for (; row >= 0; --row) {
             const int cell = row * w + column;
             GameCoin* piece = getCoinById(cell);
             if (piece->getType() == 0) {

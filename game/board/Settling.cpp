@@ -37,8 +37,17 @@ bool GameScene::settlePiece(int cell) {
 
 void GameScene::checkDropforBlack() {
     if (pieceStates.count(tile::state::kEmpty) == 0) return;  // no cell to settle into
-    for (int column = 0; column < boardWidth; ++column)
-        for (int row = boardHeight - 2; row >= 0; --row) settlePiece(row * boardWidth + column);
+    const int w = boardWidth;
+    auto empty = [this](int j) { return getCoinById(j)->getState() == tile::state::kEmpty; };
+    // settlePiece asks the same first question; asked here, the cells with no empty cell below
+    // them (nearly all) cost a few loads.
+    for (int column = 0; column < w; ++column) {
+        for (int row = boardHeight - 2; row >= 0; --row) {
+            const int below = (row + 1) * w + column;
+            if (empty(below) || (column > 0 && empty(below - 1)) || (column < w - 1 && empty(below + 1)))
+                settlePiece(row * w + column);
+        }
+    }
 }
 
 void GameScene::checkDropforBlackbyOne(int cell) { settlePiece(cell); }
