@@ -39,8 +39,7 @@ void ActionManager::removeAction(Action* action) {
     purgeRemoved();
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target) {
-    if (!target || target->runningActions_ == 0) return;
+void ActionManager::removeRunningFrom(Node* target) {
     // The target's count says how many running entries there are to find.
     for (std::size_t i = 0; i < entries_.size() && target->runningActions_ > 0; ++i)
         if (entries_[i].target == target) markRemoved(i);
@@ -84,16 +83,9 @@ std::size_t ActionManager::getNumberOfRunningActions() const {
         std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; }));
 }
 
-void ActionManager::pauseTarget(Node* target) {
-    if (!target || target->runningActions_ == 0) return;  // removed entries are never stepped
+void ActionManager::setPaused(Node* target, bool paused) {
     for (Entry& e : entries_)
-        if (e.target == target) e.paused = true;
-}
-
-void ActionManager::resumeTarget(Node* target) {
-    if (!target || target->runningActions_ == 0) return;
-    for (Entry& e : entries_)
-        if (e.target == target) e.paused = false;
+        if (e.target == target) e.paused = paused;
 }
 
 void ActionManager::update(float dt) {

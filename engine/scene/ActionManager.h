@@ -6,23 +6,30 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Action.h"
+#include "engine/scene/Node.h"
 
 namespace pe {
-
-class Node;
 
 class ActionManager {
 public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
-    void removeAllActionsFromTarget(Node* target);
+    // Nodes are stopped, paused and resumed by the hundred in a frame, nearly all of them with no
+    // running action: that answer is given here, without a call.
+    void removeAllActionsFromTarget(Node* target) {
+        if (target && target->runningActions_ != 0) removeRunningFrom(target);
+    }
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     std::size_t getNumberOfRunningActions() const;
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
+    void pauseTarget(Node* target) {
+        if (target && target->runningActions_ != 0) setPaused(target, true);  // removed entries are never stepped
+    }
+    void resumeTarget(Node* target) {
+        if (target && target->runningActions_ != 0) setPaused(target, false);
+    }
     /// Steps every unpaused action by dt, in the order they were started; actions that finish
     /// are stopped and removed (their end call-backs run inside this call).
     void update(float dt);
@@ -35,6 +42,8 @@ private:
         bool paused;
         bool removed;
     };
+    void removeRunningFrom(Node* target);
+    void setPaused(Node* target, bool paused);
     void purgeRemoved();
     /// Marks entry i removed and counts it off its target.
     void markRemoved(std::size_t i);

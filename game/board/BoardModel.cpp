@@ -117,14 +117,11 @@ void GameScene::setNewCoin(GameCoin* coin, int code) {
         const int colour = tile::kFirstPlain + std::rand() % tile::kRandomColours;
         coin->setType(colour);
         coin->setLocalZOrder(10);
-        coin->setScale(1.f);
-        coin->setRotation(0.f);
         coin->setState(tile::state::kResting);
     } else {
         coin->setType(code);
-        coin->setScale(1.f);
-        coin->setRotation(0.f);
     }
+    coin->setRotation(0.f);  // and the scale below
     if (pe::Texture* texture = coinTexture(coin->getType())) {
         coin->setTexture(texture);
     } else {

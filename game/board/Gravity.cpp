@@ -105,10 +105,15 @@ void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eas
     // Every refill and drop sets pieces falling by the dozen: each piece keeps its fall and runs
     // it again with the new end and time, as a new one would run.
     GameCoin::Fall& kept = keptFall(piece, eased);
+    const float lastTime = kept.move->getDuration();
     kept.move->initWithDuration(time);
     kept.move->setEndPosition(target);
-    if (kept.fall != kept.move) kept.fall->initWithDuration(time);  // the ease lasts as its move
-    kept.sequence->updateDuration();
+    // The sequence's timeline changes with the fall's time alone: a fall as long as the last
+    // one (a drop by as many cells) keeps it.
+    if (kept.move->getDuration() != lastTime) {
+        if (kept.fall != kept.move) kept.fall->initWithDuration(time);  // the ease lasts as its move
+        kept.sequence->updateDuration();
+    }
     piece->runAction(kept.sequence.get());
 }
 

@@ -50,29 +50,28 @@ void GameScene::ActionSingleFunc(float) {
     const int cells = boardWidth * boardHeight;
     if (cell < 0 || cell >= cells) return;
 
-    // The cells the piece's pattern covers, in the pattern's order.
-    std::vector<int> covered;
+    // Special pieces the pattern will reach are queued ahead of time, depth first, in the
+    // pattern's order (queueing changes no piece, so the pattern is walked as it goes).
+    auto reach = [this](int other) {
+        if (!tile::isSpecial(getCoinById(other)->getType()) || isAtactionArry(other)) return;
+        actCell = other;
+        ActionSingleFunc(0.f);
+    };
     const int row = cell / boardWidth, column = cell % boardWidth;
     switch (getStateforAct(getCoinById(cell))) {
     case 2:
-        for (int c = 0; c < boardWidth; ++c) covered.push_back(row * boardWidth + c);
+        for (int c = 0; c < boardWidth; ++c) reach(row * boardWidth + c);
         break;
     case 3:
-        for (int r = 0; r < boardHeight; ++r) covered.push_back(r * boardWidth + column);
+        for (int r = 0; r < boardHeight; ++r) reach(r * boardWidth + column);
         break;
     case 4:
         for (int r = std::max(row - 1, 0); r <= std::min(row + 1, boardHeight - 1); ++r)
             for (int c = std::max(column - 1, 0); c <= std::min(column + 1, boardWidth - 1); ++c)
-                covered.push_back(r * boardWidth + c);
+                reach(r * boardWidth + c);
         break;
     default:
         break;
-    }
-    // Special pieces the pattern will reach are queued ahead of time, depth first.
-    for (const int other : covered) {
-        if (!tile::isSpecial(getCoinById(other)->getType()) || isAtactionArry(other)) continue;
-        actCell = other;
-        ActionSingleFunc(0.f);
     }
 }
 
