@@ -8,6 +8,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Renderer.h"
 #include "game/board/GameScene.h"
 #include "game/board/TargetNode.h"
 #include "game/services/SoundManager.h"
@@ -72,12 +73,7 @@ bool BoardFeel::init(GameScene* scene) {
     if (!pe::Node::init() || !scene) return false;
     scene_ = scene;
     sparks_.resize(kSparks);
-    for (Spark& spark : sparks_) {
-        spark.sprite = pe::Sprite::create(kSparkPicture);
-        if (!spark.sprite) spark.sprite = pe::Sprite::create();  // missing picture (logged): draws nothing
-        spark.sprite->setVisible(false);
-        addChild(spark.sprite, 1);
-    }
+    sparkPicture_ = pe::TextureCache::getInstance().addImage(kSparkPicture);
     squashes_.reserve(81);
     bursts_.reserve(128);  // a burst for each piece of a full board's clear, and some
     shine_ = pe::Sprite::create();
@@ -155,17 +151,14 @@ void BoardFeel::startBursts() {
             const pe::Vec2 direction =
                 circle[static_cast<std::uint32_t>(slot * steps + float(kDirections) + 0.5f) & (kDirections - 1)];
             const float v = speed * within(0.6f, 1.f, (bits >> 8) & 0xffu);
+            spark.at = burst.at + direction * reach;
             spark.velocity = pe::Vec2(direction.x * v, direction.y * v + lift);
             spark.age = 0.f;
             spark.life = within(0.32f, 0.5f, (bits >> 16) & 0xffu);
             spark.size = within(0.8f, 1.4f, bits >> 24) * scale;
+            spark.colour = burst.colour;
             if (!spark.alive) ++liveSparks_;
             spark.alive = true;
-            spark.sprite->setPosition(burst.at + direction * reach);
-            spark.sprite->setColor(burst.colour);
-            spark.sprite->setScale(spark.size);
-            spark.sprite->setOpacity(255);
-            spark.sprite->setVisible(true);
         }
     }
     nextSpark_ = next;
@@ -176,6 +169,7 @@ void BoardFeel::startBursts() {
 void BoardFeel::visit(pe::Renderer& renderer, const pe::RenderState& parentState) {
     startBursts();
     pe::Node::visit(renderer, parentState);
+    if (liveSparks_ > 0 && isVisible()) drawSparks(renderer, parentState);
 }
 
 void BoardFeel::updateSparks(float dt) {
@@ -189,19 +183,55 @@ void BoardFeel::updateSparks(float dt) {
         if (spark.age >= spark.life) {
             spark.alive = false;
             --liveSparks_;
-            spark.sprite->setVisible(false);
             return;
         }
         spark.velocity.y -= fall;
-        spark.sprite->setPosition(spark.sprite->getPosition() + spark.velocity * dt);
-        const float t = spark.age / spark.life;
-        spark.sprite->setScale(spark.size * (1.f - 0.6f * t));
-        spark.sprite->setOpacity(static_cast<std::uint8_t>(255.f * (1.f - t * t)));
+        spark.at += spark.velocity * dt;
     };
     // Ring order from the first spark not taken, up to the next one to start.
     const int from = nextSpark_ + taken;
     for (int i = from; i < kSparks; ++i) move(sparks_[static_cast<std::size_t>(i)]);
     for (int i = std::max(0, from - kSparks); i < nextSpark_; ++i) move(sparks_[static_cast<std::size_t>(i)]);
+}
+
+BoardFeel::SparkShown BoardFeel::shown(const Spark& spark) const {
+    // Shrinks to 40 % and fades, faster towards the end, over its life.
+    const float t = spark.age / spark.life;
+    return {spark.at, spark.size * (1.f - 0.6f * t), spark.colour, static_cast<std::uint8_t>(255.f * (1.f - t * t))};
+}
+
+std::vector<BoardFeel::SparkShown> BoardFeel::sparksShown() const {
+    std::vector<SparkShown> all;
+    for (const Spark& spark : sparks_)
+        if (spark.alive) all.push_back(shown(spark));
+    return all;
+}
+
+void BoardFeel::drawSparks(pe::Renderer& renderer, const pe::RenderState& parentState) {
+    const pe::Size size = sparkPicture_ ? sparkPicture_->getContentSize() : pe::Size();
+    if (size.width <= 0.f || size.height <= 0.f) return;
+    // Each spark is drawn as a sprite of the picture anchored at its middle would draw it: its
+    // colour and opacity times those this node shows.
+    const auto times = [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(unsigned(a) * b / 255u); };
+    const std::uint8_t opacity = times(parentState.opacity, getOpacity());
+    if (opacity == 0) return;
+    const pe::Color3B colour = getColor();
+    const pe::Color3B tint{times(parentState.color.r, colour.r), times(parentState.color.g, colour.g),
+                           times(parentState.color.b, colour.b)};
+    const pe::AffineTransform toWorld = parentState.nodeToWorld * getNodeToParentTransform();
+    const pe::Rect picture(pe::Vec2(), size);
+    const pe::Vec2 middle(size.width / 2.f, size.height / 2.f);
+    for (const Spark& spark : sparks_) {
+        if (!spark.alive) continue;
+        const SparkShown s = shown(spark);
+        const std::uint8_t alpha = times(opacity, s.opacity);
+        if (alpha == 0) continue;
+        const pe::AffineTransform quad{s.scale, 0.f, 0.f, s.scale, s.at.x - s.scale * middle.x, s.at.y - s.scale * middle.y};
+        renderer.drawTexture(*sparkPicture_, picture, size, toWorld * quad,
+                             pe::Color4B(pe::Color3B{times(tint.r, s.colour.r), times(tint.g, s.colour.g),
+                                                     times(tint.b, s.colour.b)},
+                                         alpha));
+    }
 }
 
 void BoardFeel::pieceCleared(int code, const pe::Vec2& at) {

@@ -9,11 +9,12 @@
 // scale or visibility, nor any turn member; its randomness is its own small generator, so the
 // game's rand() draws are untouched. The squash is drawn (GameCoin::drawSquash) and the shake is
 // an offset of the drawing (GameScene::visit): neither moves a node, so touches and cell
-// positions read what they always did. Sparks come from a pool made with the node and are set
-// going when the feel next moves or is drawn (only the newest fit the pool; a spark is first
-// drawn where it starts), call-outs are made once per word; a frame update runs only while
-// sparks, squashes, a call-out or a shake move. At rest only the shine's clock ticks, fifteen
-// times a second, and allocates nothing.
+// positions read what they always did. Sparks are a pool of plain numbers made with the node,
+// each drawn by the node as one picture over its children; they are set going when the feel
+// next moves or is drawn (only the newest fit the pool; a spark is first drawn where it
+// starts). Call-outs are made once per word; a frame update runs only while sparks, squashes,
+// a call-out or a shake move. At rest only the shine's clock ticks, fifteen times a second, and
+// allocates nothing.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -23,6 +24,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -62,6 +64,15 @@ public:
     std::string calloutShown() const;
     /// Whether a frame update is running (something moves).
     bool isAwake() const { return awake_; }
+    /// A spark as drawn: where (this node's space), how big, its colour and opacity.
+    struct SparkShown {
+        pe::Vec2 at;
+        float scale = 1.f;
+        pe::Color3B colour;
+        std::uint8_t opacity = 255;
+    };
+    /// The sparks going, in drawing order (for tests and reviews).
+    std::vector<SparkShown> sparksShown() const;
 
     void update(float dt) override;
     void visit(pe::Renderer& renderer, const pe::RenderState& parentState) override;
@@ -79,9 +90,9 @@ protected:
 
 private:
     struct Spark {
-        pe::Sprite* sprite = nullptr;  // a child of this node
-        pe::Vec2 velocity;
+        pe::Vec2 at, velocity;
         float age = 0.f, life = 0.f, size = 1.f;
+        pe::Color3B colour;
         bool alive = false;
     };
     /// The feel's own draws: a 32-bit PCG (XSH RR), a few instructions a draw, as each spark
@@ -120,6 +131,8 @@ private:
     void shineTick();
     void startShine();
     void updateSparks(float dt);
+    SparkShown shown(const Spark& spark) const;
+    void drawSparks(pe::Renderer& renderer, const pe::RenderState& parentState);
     void updateSquashes(float dt);
     void updateCallout(float dt);
     float uniform(float lo, float hi);
@@ -138,6 +151,7 @@ private:
     void startBursts();
 
     std::vector<Spark> sparks_;
+    pe::RefPtr<pe::Texture> sparkPicture_;  // null when the picture cannot be loaded (logged)
     int nextSpark_ = 0;
     int liveSparks_ = 0;     // sparks alive in sparks_
     int waitingSparks_ = 0;  // sparks of bursts_

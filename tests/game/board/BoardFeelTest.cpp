@@ -9,8 +9,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Renderer.h"
 #include "game/board/BoardFeel.h"
 #include "game/support/PicturedBoard.h"
 
@@ -139,14 +143,11 @@ TEST_F(BoardFeelShowTest, AClearOfMorePiecesThanTheSparkPoolHoldsShowsTheNewestS
     for (int k = 0; k < kPieces; ++k) feel->pieceCleared(1101, at(k));
     frames(1);
     std::vector<int> sparksNear(kPieces, 0);
-    int shown = 0;
-    for (const pe::Node* child : feel->getChildren()) {
-        if (!child->isVisible() || child->getLocalZOrder() != 1) continue;  // the sparks
-        ++shown;
+    const std::vector<BoardFeel::SparkShown> shown = feel->sparksShown();
+    for (const BoardFeel::SparkShown& spark : shown)
         for (int k = 0; k < kPieces; ++k)
-            if (std::abs(child->getPositionX() - at(k).x) < 100.f) ++sparksNear[std::size_t(k)];
-    }
-    EXPECT_EQ(shown, BoardFeel::kSparks);
+            if (std::abs(spark.at.x - at(k).x) < 100.f) ++sparksNear[std::size_t(k)];
+    EXPECT_EQ(shown.size(), std::size_t(BoardFeel::kSparks));
     for (int k = 0; k < kPieces; ++k)
         EXPECT_EQ(sparksNear[std::size_t(k)], k < kPieces - BoardFeel::kSparks / BoardFeel::kSparksPerPiece
                                                   ? 0
@@ -160,41 +161,103 @@ TEST_F(BoardFeelShowTest, SparksFlyApartFadeAndGoOutAndTheFeelSleeps) {
     BoardFeel* feel = game->feel;
     ASSERT_NE(feel, nullptr);
     frames(2);
-    const auto shown = [feel] {
-        std::vector<const pe::Node*> sparks;
-        for (const pe::Node* child : feel->getChildren())
-            if (child->isVisible() && child->getLocalZOrder() == 1) sparks.push_back(child);
-        return sparks;
-    };
     const float scale = game->coinScale;
     const pe::Vec2 at(5000.f, 0.f);
     feel->pieceCleared(1101, at);
     frames(1);
-    const std::vector<const pe::Node*> sparks = shown();
+    const std::vector<BoardFeel::SparkShown> sparks = feel->sparksShown();
     ASSERT_EQ(sparks.size(), std::size_t(BoardFeel::kSparksPerPiece));
     // Just out from the piece, one in each eighth of the circle.
     std::set<long> eighths;
-    std::vector<float> reach;
-    for (const pe::Node* spark : sparks) {
-        const pe::Vec2 d = spark->getPosition() - at;
+    for (const BoardFeel::SparkShown& spark : sparks) {
+        const pe::Vec2 d = spark.at - at;
         EXPECT_LT(d.length(), 20.f * scale);
         eighths.insert((std::lround(std::atan2(d.y, d.x) / (2.f * pe::kPi / 8.f)) + 8) % 8);
-        reach.push_back(d.length());
     }
     EXPECT_EQ(eighths.size(), sparks.size());
     frames(6);
+    const std::vector<BoardFeel::SparkShown> later = feel->sparksShown();
+    ASSERT_EQ(later.size(), sparks.size());
     for (std::size_t k = 0; k < sparks.size(); ++k) {
-        ASSERT_TRUE(sparks[k]->isVisible());
-        EXPECT_GT((sparks[k]->getPosition() - at).length(), reach[k] + 5.f * scale) << "spark " << k << " flies out";
-        EXPECT_LT(sparks[k]->getOpacity(), 255) << "spark " << k << " fades";
+        EXPECT_GT((later[k].at - at).length(), (sparks[k].at - at).length() + 5.f * scale) << "spark " << k << " flies out";
+        EXPECT_LT(later[k].opacity, 255) << "spark " << k << " fades";
+        EXPECT_LT(later[k].scale, sparks[k].scale) << "spark " << k << " shrinks";
     }
     // More sparks than the pool holds, taking over the ones going: all go out, and the feel sleeps.
     for (int k = 0; k < 12; ++k) feel->pieceCleared(1101, pe::Vec2(1000.f * float(k + 1), 0.f));
     frames(1);
-    EXPECT_EQ(shown().size(), std::size_t(BoardFeel::kSparks));
+    EXPECT_EQ(feel->sparksShown().size(), std::size_t(BoardFeel::kSparks));
     frames(60);
-    EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(feel->sparksShown().empty());
     EXPECT_FALSE(feel->isAwake());
+}
+
+/// Keeps the textured draws.
+class QuadRecorder : public pe::Renderer {
+public:
+    struct Quad {
+        const pe::Texture* texture;
+        pe::Rect rect;
+        pe::Size size;
+        pe::AffineTransform toWorld;
+        pe::Color4B tint;
+    };
+    void drawTexture(const pe::Texture& texture, const pe::Rect& sourceRect, const pe::Size& quadSize,
+                     const pe::AffineTransform& quadToWorld, pe::Color4B tint) override {
+        quads.push_back({&texture, sourceRect, quadSize, quadToWorld, tint});
+    }
+    void fillRect(const pe::Rect&, const pe::AffineTransform&, pe::Color4B) override {}
+    void pushClip(const pe::Rect&) override {}
+    void popClip() override {}
+    std::vector<Quad> quads;
+};
+
+TEST_F(BoardFeelShowTest, SparksDrawAsSpritesOfTheSparkPictureWould) {
+    const BoardPicture board = pictured({"R Y G B P R", "Y G R B B Y", "G B P R Y G", "B P Y G R B", "P R B Y G P", "Y G R P B Y"}, 1101);
+    ASSERT_NE(openPicture(board, 1), nullptr);
+    BoardFeel* feel = game->feel;
+    ASSERT_NE(feel, nullptr);
+    feel->pieceCleared(1101, pe::Vec2(300.f, 400.f));
+    feel->pieceCleared(1104, pe::Vec2(500.f, 200.f));
+    frames(9);
+    feel->setPosition(12.f, -7.f);
+    feel->setOpacity(200);
+    feel->setColor({250, 128, 40});
+    const pe::RenderState parent{pe::AffineTransform{0.8f, 0.f, 0.f, 0.8f, 30.f, 50.f}, 230, {200, 255, 100}};
+    QuadRecorder drawn;
+    feel->visit(drawn, parent);
+
+    // The same sparks as sprites, children of a node placed and tinted as the feel.
+    const pe::RefPtr<pe::Node> sprites(pe::Node::create());
+    sprites->setPosition(feel->getPosition());
+    sprites->setOpacity(feel->getOpacity());
+    sprites->setColor(feel->getColor());
+    const std::vector<BoardFeel::SparkShown> sparks = feel->sparksShown();
+    ASSERT_EQ(sparks.size(), std::size_t(2 * BoardFeel::kSparksPerPiece));
+    for (const BoardFeel::SparkShown& spark : sparks) {
+        pe::Sprite* sprite = pe::Sprite::create("resources/feel/spark.png");
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(spark.at);
+        sprite->setScale(spark.scale);
+        sprite->setColor(spark.colour);
+        sprite->setOpacity(spark.opacity);
+        sprites->addChild(sprite);
+    }
+    QuadRecorder expected;
+    sprites->visit(expected, parent);
+
+    ASSERT_EQ(drawn.quads.size(), expected.quads.size());
+    for (std::size_t k = 0; k < drawn.quads.size(); ++k) {
+        const QuadRecorder::Quad& a = drawn.quads[k];
+        const QuadRecorder::Quad& b = expected.quads[k];
+        EXPECT_EQ(a.texture, b.texture);
+        EXPECT_EQ(a.rect, b.rect);
+        EXPECT_EQ(a.size, b.size);
+        EXPECT_EQ(a.tint, b.tint) << "spark " << k;
+        for (const auto& [x, y] : {std::pair{a.toWorld.a, b.toWorld.a}, {a.toWorld.b, b.toWorld.b}, {a.toWorld.c, b.toWorld.c},
+                                  {a.toWorld.d, b.toWorld.d}, {a.toWorld.tx, b.toWorld.tx}, {a.toWorld.ty, b.toWorld.ty}})
+            EXPECT_NEAR(x, y, 1e-3f) << "spark " << k;
+    }
 }
 
 TEST_F(BoardFeelShowTest, CascadeNotesClimbStepByStep) {
