@@ -49,6 +49,7 @@ bool SkeletonNode::initWithFile(const std::string& skeletonPath, const std::stri
     scale_ = scale;
     bones_.resize(binding_->skeleton->bones.size());
     slotColors_.resize(binding_->skeleton->slots.size());
+    tracks_.reserve(1);  // most skeletons play on one track: its room is made with the node
     poseDirty_ = true;
     return true;
 }
@@ -60,29 +61,45 @@ void SkeletonNode::onEnter() {
 
 // --- tracks -------------------------------------------------------------------------------------
 
-const SkeletonAnimation* SkeletonNode::findAnimationOrLog(const std::string& name) const {
+const SkeletonAnimation* SkeletonNode::findAnimationOrLog(std::string_view name) const {
     const SkeletonAnimation* animation = binding_->skeleton->findAnimation(name);
-    if (!animation) logAt(LogLevel::Warning, "skeleton: no animation named '%s'", name.c_str());
+    if (!animation)
+        logAt(LogLevel::Warning, "skeleton: no animation named '%.*s'", static_cast<int>(name.size()), name.data());
     return animation;
 }
 
-bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
+const SkeletonNode::Track* SkeletonNode::findTrack(int number) const {
+    for (const NumberedTrack& entry : tracks_)
+        if (entry.number == number) return &entry.track;
+    return nullptr;
+}
+
+SkeletonNode::Track& SkeletonNode::trackAt(int number) {
+    auto it = tracks_.begin();
+    while (it != tracks_.end() && it->number < number) ++it;
+    if (it == tracks_.end() || it->number != number) it = tracks_.insert(it, NumberedTrack{number, Track{}});
+    return it->track;
+}
+
+bool SkeletonNode::setAnimation(int track, std::string_view name, bool loop) {
     const SkeletonAnimation* animation = findAnimationOrLog(name);
     if (!animation) return false;
-    Track& entry = tracks_[track];
-    entry = Track{};
+    Track& entry = trackAt(track);
     entry.animation = animation;
+    entry.time = 0.f;
     entry.loop = loop;
+    entry.complete = false;
+    entry.queue.clear();
     ++generation_;
     poseDirty_ = true;
     resumeUpdates();
     return true;
 }
 
-bool SkeletonNode::addAnimation(int track, const std::string& name, bool loop, float delay) {
+bool SkeletonNode::addAnimation(int track, std::string_view name, bool loop, float delay) {
     const SkeletonAnimation* animation = findAnimationOrLog(name);
     if (!animation) return false;
-    Track& entry = tracks_[track];
+    Track& entry = trackAt(track);
     ++generation_;
     if (!entry.animation || (entry.complete && entry.queue.empty())) {
         entry = Track{};
@@ -99,7 +116,7 @@ bool SkeletonNode::addAnimation(int track, const std::string& name, bool loop, f
 }
 
 void SkeletonNode::clearTrack(int track) {
-    tracks_.erase(track);
+    std::erase_if(tracks_, [track](const NumberedTrack& entry) { return entry.number == track; });
     ++generation_;
     poseDirty_ = true;
 }
@@ -122,19 +139,19 @@ void SkeletonNode::resumeUpdates() {
 }
 
 bool SkeletonNode::isComplete(int track) const {
-    const auto it = tracks_.find(track);
-    if (it == tracks_.end() || !it->second.animation) return true;
-    return it->second.complete && it->second.queue.empty();
+    const Track* entry = findTrack(track);
+    if (!entry || !entry->animation) return true;
+    return entry->complete && entry->queue.empty();
 }
 
 float SkeletonNode::getCurrentTime(int track) const {
-    const auto it = tracks_.find(track);
-    return it == tracks_.end() ? 0.f : std::max(0.f, it->second.time);
+    const Track* entry = findTrack(track);
+    return entry ? std::max(0.f, entry->time) : 0.f;
 }
 
 std::string SkeletonNode::getCurrentAnimationName(int track) const {
-    const auto it = tracks_.find(track);
-    return it == tracks_.end() || !it->second.animation ? std::string() : it->second.animation->name;
+    const Track* entry = findTrack(track);
+    return entry && entry->animation ? entry->animation->name : std::string();
 }
 
 bool SkeletonNode::hasAnimation(const std::string& name) const {
@@ -159,8 +176,8 @@ void SkeletonNode::update(float dt) {
     if (delta <= 0.f) return;
     // A finished effect stays in the scene until its piece is reused: with every track complete
     // (or empty) there is nothing to advance, and its pose is the one already computed.
-    const auto advances = [](const auto& entry) {
-        const Track& track = entry.second;
+    const auto advances = [](const NumberedTrack& entry) {
+        const Track& track = entry.track;
         return track.animation && !(track.complete && track.queue.empty());
     };
     if (std::none_of(tracks_.begin(), tracks_.end(), advances)) {
@@ -173,17 +190,17 @@ void SkeletonNode::update(float dt) {
     }
     const RefPtr<SkeletonNode> guard(this);  // a listener may remove this node
     // advanceTrack reports any change a listener made to the tracks, and the update stops there:
-    // while it goes on, the map is as it was and the iterator stays valid.
-    for (auto it = tracks_.begin(); it != tracks_.end(); ++it)
-        if (!advanceTrack(it->first, delta)) break;
+    // while it goes on, the list is as it was.
+    for (std::size_t i = 0; i < tracks_.size(); ++i)
+        if (!advanceTrack(tracks_[i].number, delta)) break;
     setupPoseShown_ = false;
     poseDirty_ = true;
 }
 
 bool SkeletonNode::advanceTrack(int index, float delta) {
-    const auto it = tracks_.find(index);
-    if (it == tracks_.end()) return true;
-    Track& track = it->second;
+    Track* const found = findTrack(index);
+    if (!found) return true;
+    Track& track = *found;
     if (!track.animation || (track.complete && track.queue.empty())) return true;
     track.time += delta;
     const float duration = track.animation->duration;
@@ -251,8 +268,9 @@ void SkeletonNode::computePose(bool withTracks) const {
     }
     for (std::size_t i = 0; i < skeleton.slots.size(); ++i) slotColors_[i] = skeleton.slots[i].color;
 
-    for (const auto& [index, track] : tracks_) {
+    for (const NumberedTrack& numbered : tracks_) {
         if (!withTracks) break;
+        const Track& track = numbered.track;
         if (!track.animation) continue;
         const SkeletonAnimation& animation = *track.animation;
         const float time = std::clamp(track.time, 0.f, animation.duration);

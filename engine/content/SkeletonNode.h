@@ -11,10 +11,10 @@
 // and a single one stays on its last pose, complete. The complete listener is told at the end
 // of every pass. Bone and slot colours are posed lazily, when drawn or asked for.
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -45,10 +45,10 @@ public:
 
     /// Starts `name` on `track` from its beginning, replacing what the track played and what
     /// was queued on it. False (logged) when the skeleton has no such animation.
-    bool setAnimation(int track, const std::string& name, bool loop);
+    bool setAnimation(int track, std::string_view name, bool loop);
     /// Queues `name` to start `delay` seconds after the track's current pass ends (at once on
     /// an empty or complete track). False (logged) for an unknown name.
-    bool addAnimation(int track, const std::string& name, bool loop, float delay = 0.f);
+    bool addAnimation(int track, std::string_view name, bool loop, float delay = 0.f);
     void clearTrack(int track);
     void clearTracks();
     /// Shows the setup pose until the next update poses the tracks again.
@@ -99,12 +99,23 @@ private:
         bool complete = false;
         std::vector<Queued> queue;  // short: a vector (a deque allocates even when empty)
     };
+    // Few tracks are ever used (effects use one): a flat list in order of track number.
+    struct NumberedTrack {
+        int number;
+        Track track;
+    };
     struct BoneState {
         SkeletonBonePose local;
         AffineTransform toNode;
     };
 
-    const SkeletonAnimation* findAnimationOrLog(const std::string& name) const;
+    const SkeletonAnimation* findAnimationOrLog(std::string_view name) const;
+    const Track* findTrack(int number) const;
+    Track* findTrack(int number) {
+        return const_cast<Track*>(static_cast<const SkeletonNode*>(this)->findTrack(number));
+    }
+    /// The track numbered `number`, added (empty) when there is none.
+    Track& trackAt(int number);
     /// Advances one track; false when a listener changed the tracks (stop this update).
     bool advanceTrack(int index, float delta);
     void startNext(Track& track, float overshoot);
@@ -118,7 +129,7 @@ private:
     RefPtr<Texture> texture_;
     float scale_ = 1.f;
     float timeScale_ = 1.f;
-    std::map<int, Track> tracks_;
+    std::vector<NumberedTrack> tracks_;
     CompleteListener completeListener_;
     unsigned generation_ = 0;  // bumped by every change of the tracks
     mutable std::vector<BoneState> bones_;

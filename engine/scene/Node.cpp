@@ -19,9 +19,13 @@ std::uint64_t nextOrderOfArrival() {
     return ++counter;
 }
 
-// A retained copy of a child list, so lifecycle calls may add or remove children safely.
-std::vector<RefPtr<Node>> retainedCopy(const std::vector<Node*>& children) {
-    return {children.begin(), children.end()};
+// Calls `f` on each child of a retained copy of the list, so lifecycle calls may add or remove
+// children safely. Most nodes have none (pieces, effect skeletons): they make no copy.
+template <class F>
+void forEachRetained(const std::vector<Node*>& children, F&& f) {
+    if (children.empty()) return;
+    const std::vector<RefPtr<Node>> copy(children.begin(), children.end());
+    for (const RefPtr<Node>& child : copy) f(child.get());
 }
 
 std::uint8_t multiplyChannel(std::uint8_t a, std::uint8_t b) {
@@ -51,7 +55,10 @@ Node::~Node() {
     if (Director::isInstanceAlive()) {
         Director& director = Director::getInstance();
         director.getActionManager().removeAllActionsFromTarget(this);
-        if (schedulerHolds()) director.getScheduler().unscheduleAllForTarget(this);
+        if (schedulerHolds()) {
+            director.getScheduler().unscheduleUpdate(update_);
+            director.getScheduler().unscheduleAllForTarget(this);
+        }
         if (everListened_) director.getEventDispatcher().removeEventListenersForNode(this);
     }
 }
@@ -339,11 +346,11 @@ void Node::scheduleUpdate() {
             RefPtr<Node> guard(this);
             update(dt);
         },
-        !running_);
+        !running_, update_);
 }
 
 void Node::unscheduleUpdate() {
-    Director::getInstance().getScheduler().unscheduleUpdate(this);
+    Director::getInstance().getScheduler().unscheduleUpdate(update_);
     // A node out of the scene may still be marked paused there: cleanup or entering clears that.
     if (running_) updateScheduled_ = false;
 }
@@ -370,31 +377,34 @@ bool Node::isScheduled(const std::string& key) const {
 }
 
 void Node::unscheduleAllCallbacks() {
-    Director::getInstance().getScheduler().unscheduleAllForTarget(this);
+    Scheduler& scheduler = Director::getInstance().getScheduler();
+    scheduler.unscheduleUpdate(update_);
+    scheduler.unscheduleAllForTarget(this);
     updateScheduled_ = timersScheduled_ = false;
 }
 
 void Node::unscheduleEverything() {
     Scheduler& scheduler = Director::getInstance().getScheduler();
-    if (timersScheduled_) {
-        scheduler.unscheduleAllForTarget(this);
-    } else {
-        // Only the update, and whether it is paused: no timer to look for.
-        scheduler.unscheduleUpdate(this);
-        scheduler.resumeTarget(this);
-    }
+    scheduler.unscheduleUpdate(update_);
+    if (timersScheduled_) scheduler.unscheduleAllForTarget(this);
+    else scheduler.resumeTarget(this);  // no timer to look for: only whether it is paused
     updateScheduled_ = timersScheduled_ = false;
 }
 
 // --- lifecycle ------------------------------------------------------------------------------
 
 void Node::pauseSelf() {
+    // Only what is registered is paused: whatever the node schedules later says whether it
+    // starts paused.
+    const bool timed = update_.scheduled() || timersScheduled_;
+    if (!timed && runningActions_ == 0) return;
     Director& director = Director::getInstance();
-    if (schedulerHolds()) director.getScheduler().pauseTarget(this);
+    if (timed) director.getScheduler().pauseTarget(this);
     director.getActionManager().pauseTarget(this);
 }
 
 void Node::resumeSelf() {
+    if (!schedulerHolds() && runningActions_ == 0) return;
     Director& director = Director::getInstance();
     if (schedulerHolds()) director.getScheduler().resumeTarget(this);
     director.getActionManager().resumeTarget(this);
@@ -403,33 +413,40 @@ void Node::resumeSelf() {
 void Node::onEnter() {
     running_ = true;
     resumeSelf();
-    for (const RefPtr<Node>& child : retainedCopy(children_))
+    forEachRetained(children_, [this](Node* child) {
         if (child->parent_ == this && !child->running_) child->onEnter();
+    });
 }
 
 void Node::onEnterTransitionDidFinish() {
-    for (const RefPtr<Node>& child : retainedCopy(children_))
+    forEachRetained(children_, [this](Node* child) {
         if (child->parent_ == this) child->onEnterTransitionDidFinish();
+    });
 }
 
 void Node::onExitTransitionDidStart() {
-    for (const RefPtr<Node>& child : retainedCopy(children_))
+    forEachRetained(children_, [this](Node* child) {
         if (child->parent_ == this) child->onExitTransitionDidStart();
+    });
 }
 
 void Node::onExit() {
-    for (const RefPtr<Node>& child : retainedCopy(children_))
+    forEachRetained(children_, [this](Node* child) {
         if (child->parent_ == this && child->running_) child->onExit();
+    });
     pauseSelf();
     running_ = false;
 }
 
 void Node::cleanup() {
-    Director& director = Director::getInstance();
-    director.getActionManager().removeAllActionsFromTarget(this);
-    if (schedulerHolds()) unscheduleEverything();
-    if (everListened_) director.getEventDispatcher().removeEventListenersForNode(this);
-    for (const RefPtr<Node>& child : retainedCopy(children_)) child->cleanup();
+    // Most nodes hold nothing with the managers (finished effects, plain pieces): no call to them.
+    if (runningActions_ != 0 || schedulerHolds() || everListened_) {
+        Director& director = Director::getInstance();
+        director.getActionManager().removeAllActionsFromTarget(this);
+        if (schedulerHolds()) unscheduleEverything();
+        if (everListened_) director.getEventDispatcher().removeEventListenersForNode(this);
+    }
+    forEachRetained(children_, [](Node* child) { child->cleanup(); });
 }
 
 // --- drawing --------------------------------------------------------------------------------

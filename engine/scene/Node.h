@@ -11,6 +11,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/UpdateHandle.h"
 
 namespace pe {
 
@@ -228,6 +229,7 @@ private:
     // was bound). The many nodes with none (finished effects among them) skip those managers as
     // they enter, leave and are cleaned up.
     friend class EventDispatcher;
+    UpdateHandle update_;  // the per-frame update while it is registered
     bool updateScheduled_ = false;
     bool timersScheduled_ = false;
     bool everListened_ = false;

@@ -39,7 +39,6 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     if (!pausedTargets_.empty()) pausedTargets_.erase(target);
-    unscheduleUpdate(target);
     // Every node's cleanup asks; most never scheduled a timer, and the list is long.
     if (scheduledTargets_.erase(target) == 0) return;
     bool any = false;
@@ -48,37 +47,26 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     if (any) purgeRemoved();
 }
 
-void Scheduler::scheduleUpdate(void* target, std::function<void(float)> update, bool paused) {
+void Scheduler::scheduleUpdate(void* target, std::function<void(float)> update, bool paused, UpdateHandle& handle) {
     if (!update) return;
-    // One hash lookup: the slot is made first and filled (or given back) after.
-    if (const auto [slot, added] = liveUpdates_.try_emplace(target, nullptr); added) {
-        try {
-            auto entry = std::make_unique<Update>(Update{target, std::move(update)});
-            updates_.push_back(std::move(entry));
-            slot->second = updates_.back().get();
-        } catch (...) {
-            liveUpdates_.erase(slot);
-            throw;
-        }
+    if (!handle.entry_) {
+        updates_.push_back(std::unique_ptr<Update>(new Update{target, std::move(update), &handle}));
+        handle.entry_ = updates_.back().get();
     }
     if (paused) pausedTargets_.insert(target);
     else if (!pausedTargets_.empty()) pausedTargets_.erase(target);
 }
 
-void Scheduler::unscheduleUpdate(void* target) {
+void Scheduler::unscheduleUpdate(UpdateHandle& handle) {
     // Dropped from the list at the end of the next pass.
-    if (const auto it = liveUpdates_.find(target); it != liveUpdates_.end()) {
-        it->second->removed = true;
-        liveUpdates_.erase(it);
+    if (Update* const entry = handle.entry_) {
+        entry->removed = true;
+        entry->handle = nullptr;
+        handle.entry_ = nullptr;
     }
 }
 
-void Scheduler::pauseTarget(void* target) {
-    // A target with nothing scheduled has nothing to pause (most nodes that leave the scene):
-    // whatever it schedules later says whether it starts paused.
-    if (!liveUpdates_.contains(target) && !scheduledTargets_.contains(target)) return;
-    pausedTargets_.insert(target);
-}
+void Scheduler::pauseTarget(void* target) { pausedTargets_.insert(target); }
 
 void Scheduler::resumeTarget(void* target) {
     if (!pausedTargets_.empty()) pausedTargets_.erase(target);
@@ -149,8 +137,11 @@ void Scheduler::purgeRemoved() {
 
 void Scheduler::removeAll() {
     for (Timer& timer : timers_) timer.removed = true;
-    for (const std::unique_ptr<Update>& update : updates_) update->removed = true;
-    liveUpdates_.clear();
+    for (const std::unique_ptr<Update>& update : updates_) {
+        update->removed = true;
+        if (update->handle) update->handle->entry_ = nullptr;
+        update->handle = nullptr;
+    }
     pausedTargets_.clear();
     scheduledTargets_.clear();
     {

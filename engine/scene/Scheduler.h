@@ -10,13 +10,23 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/base/SmallBlocks.h"
+#include "engine/scene/UpdateHandle.h"
 
 namespace pe {
+
+struct UpdateHandle::Entry {
+    // Nodes schedule and drop their updates by the dozen in a busy frame.
+    static void* operator new(std::size_t size) { return smallblocks::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { smallblocks::deallocate(block, size); }
+    void* target;
+    std::function<void(float)> function;
+    UpdateHandle* handle;  // null once removed
+    bool removed = false;
+};
 
 class Scheduler {
 public:
@@ -30,12 +40,18 @@ public:
                   bool paused, const std::string& key);
     void unschedule(const std::string& key, void* target);
     bool isScheduled(const std::string& key, const void* target) const;
+    /// Drops the target's timers and its pause state (its per-frame update goes through its
+    /// handle).
     void unscheduleAllForTarget(void* target);
 
-    /// Per-frame update of `target` (e.g. Node::update); registering twice keeps the first.
-    void scheduleUpdate(void* target, std::function<void(float)> update, bool paused);
-    void unscheduleUpdate(void* target);
+    /// Per-frame update of `target` (e.g. Node::update), kept in `handle`; registering again
+    /// while the handle holds one keeps the first. `paused` sets the pause state of the target.
+    void scheduleUpdate(void* target, std::function<void(float)> update, bool paused, UpdateHandle& handle);
+    /// Drops the update the handle holds, if any, and empties it.
+    void unscheduleUpdate(UpdateHandle& handle);
 
+    /// Stops the target's timers and update from running until resumed (the owner asks only
+    /// when it has scheduled something).
     void pauseTarget(void* target);
     void resumeTarget(void* target);
     bool isTargetPaused(const void* target) const;
@@ -64,25 +80,14 @@ private:
         unsigned timesFired = 0;
         bool removed = false;
     };
-    struct Update {
-        // Nodes schedule and drop their updates by the dozen in a busy frame.
-        static void* operator new(std::size_t size) { return smallblocks::allocate(size); }
-        static void operator delete(void* block, std::size_t size) noexcept { smallblocks::deallocate(block, size); }
-        void* target;
-        std::function<void(float)> function;
-        bool removed = false;
-    };
-    template <class Key, class Value>
-    using Map = std::unordered_map<Key, Value, std::hash<Key>, std::equal_to<Key>,
-                                   smallblocks::Allocator<std::pair<const Key, Value>>>;
+    using Update = UpdateHandle::Entry;
     template <class Key>
     using Set = std::unordered_set<Key, std::hash<Key>, std::equal_to<Key>, smallblocks::Allocator<Key>>;
     bool isPaused(const void* target) const { return !pausedTargets_.empty() && pausedTargets_.count(target) != 0; }
     void purgeRemoved();  // the removed timers (removed updates go at the end of runUpdates)
 
     std::vector<Timer> timers_;
-    std::vector<std::unique_ptr<Update>> updates_;             // in order of registration
-    Map<const void*, Update*> liveUpdates_;  // each target's update not removed
+    std::vector<std::unique_ptr<Update>> updates_;  // in order of registration
     Set<const void*> pausedTargets_;
     // Targets that may have timers: every one that does is here (one that no longer does may
     // still be, until unscheduleAllForTarget).

@@ -29,7 +29,7 @@ struct EffectEntry {
     Variants variants;
     Placement placement;
     int z;          // z-order given to the piece carrying the animation
-    bool loop;      // restarted with loop on after its first start
+    bool loop;      // played looping
     bool blankHost; // the host's own picture is blanked (code 0) first
 };
 
@@ -105,19 +105,27 @@ std::string effectFolder(const EffectEntry& entry, int variant) {
 
 constexpr std::size_t kVariantSlots = 4;  // variant 0 and 1 to 3
 
-/// A skeleton of `entry` in `variant` from `pool`: one the board no longer shows (detached) when
-/// there is one, else a new one the pool keeps. Null when the files cannot be loaded (logged by
-/// the engine).
 /// A new skeleton of the effect in `folder`, kept by `pool`; null when its files cannot be loaded.
-mySpine* addSpine(std::vector<pe::RefPtr<mySpine>>& pool, const std::string& folder) {
+mySpine* addSpine(GameScene::EffectSpinePool& pool, const std::string& folder) {
     mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
-    if (spine) pool.emplace_back(spine);
+    if (spine) pool.spines.emplace_back(spine);
     return spine;
 }
 
-mySpine* takeSpine(std::vector<pe::RefPtr<mySpine>>& pool, const EffectEntry& entry, int variant) {
-    for (const pe::RefPtr<mySpine>& spine : pool)
-        if (!spine->getParent()) return spine.get();
+/// A skeleton of `entry` in `variant` from `pool`: one the board no longer shows (detached) when
+/// there is one, else a new one the pool keeps. Null when the files cannot be loaded (logged by
+/// the engine). The search starts after the skeleton handed out last: effect pieces are reused
+/// in turn, so skeletons are let go in about the order they were handed out and the first one
+/// looked at is nearly always free.
+mySpine* takeSpine(GameScene::EffectSpinePool& pool, const EffectEntry& entry, int variant) {
+    const std::size_t count = pool.spines.size();
+    for (std::size_t looked = 0; looked < count; ++looked) {
+        const std::size_t at = (pool.next + looked) % count;
+        if (pool.spines[at]->getParent()) continue;
+        pool.next = at + 1 == count ? 0 : at + 1;
+        return pool.spines[at].get();
+    }
+    pool.next = 0;
     return addSpine(pool, effectFolder(entry, variant));
 }
 
@@ -135,7 +143,8 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
     if (effectSpines.size() <= slot) effectSpines.resize(std::size(kCatalogue) * kVariantSlots);
     mySpine* spine = takeSpine(effectSpines[slot], *entry, variant);
     if (!spine) return;  // the engine has logged the missing file; the game goes on without it
-    spine->setAnimation(1, "animation", false);
+    // A looping effect loops from its first pass.
+    spine->setAnimation(1, "animation", entry->loop);
     spine->setPosition(cellSize * 0.5f, cellSize * 0.5f);
 
     switch (entry->placement) {
@@ -168,7 +177,6 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
         moveNoticeCoin->addChild(spine);
         break;
     }
-    if (entry->loop) spine->setAnimation(1, "animation", true);
 }
 
 namespace {
@@ -194,9 +202,9 @@ void GameScene::prepareEffectSpines() {
         const auto first = static_cast<std::size_t>(entry - kCatalogue) * kVariantSlots;
         const int variants = entry->variants == Variants::None ? 0 : 3;
         for (int variant = variants == 0 ? 0 : 1; variant <= variants; ++variant) {
-            std::vector<pe::RefPtr<mySpine>>& pool = effectSpines[first + static_cast<std::size_t>(variant)];
+            EffectSpinePool& pool = effectSpines[first + static_cast<std::size_t>(variant)];
             const std::string folder = effectFolder(*entry, variant);
-            while (pool.size() < prepared.count)
+            while (pool.spines.size() < prepared.count)
                 if (!addSpine(pool, folder)) break;  // logged; the effect is left out when it is asked for
         }
     }

@@ -723,7 +723,11 @@ public:
     // The skeletons of the effects shown so far, by catalogue entry and variant: a skeleton
     // whose piece has let it go (detached) starts the next showing of its effect. Nothing else
     // touches an effect's skeleton, so a reused one is as a new one once its animation restarts.
-    std::vector<std::vector<pe::RefPtr<mySpine>>> effectSpines;
+    struct EffectSpinePool {
+        std::vector<pe::RefPtr<mySpine>> spines;
+        std::size_t next = 0;  // where the search for a detached one starts
+    };
+    std::vector<EffectSpinePool> effectSpines;
 
     // ============================================================================================
     // Colour bomb (ColourBomb.cpp)

@@ -247,7 +247,7 @@ std::optional<std::string> readAsset(const std::string& path, const char* what) 
 
 }  // namespace
 
-const SkeletonAnimation* SkeletonData::findAnimation(const std::string& name) const {
+const SkeletonAnimation* SkeletonData::findAnimation(std::string_view name) const {
     const auto it = std::find_if(animations.begin(), animations.end(), [&](const auto& a) { return a.name == name; });
     return it == animations.end() ? nullptr : &*it;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -62,7 +63,7 @@ struct SkeletonData {
     std::vector<SkeletonSlot> slots;  // in drawing order
     std::vector<SkeletonAnimation> animations;
 
-    const SkeletonAnimation* findAnimation(const std::string& name) const;
+    const SkeletonAnimation* findAnimation(std::string_view name) const;
     int findBone(const std::string& name) const;
     int findSlot(const std::string& name) const;
 };

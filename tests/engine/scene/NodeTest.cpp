@@ -204,6 +204,19 @@ TEST_F(NodeTest, ANodeStoppedWhileOutOfTheSceneIsNotLeftPausedByItsCleanup) {
     EXPECT_FALSE(director().getScheduler().isTargetPaused(node));
 }
 
+// The director's reset drops every update, those of nodes outside the scene too: such a node
+// registers its update afresh afterwards.
+TEST_F(NodeTest, AnUpdateDroppedByAResetIsRegisteredAfreshAfterwards) {
+    const RefPtr<TickingNode> node(TickingNode::create());
+    node->scheduleUpdate();  // out of the scene: registered, paused
+    director().reset();
+    Scene* scene = runScene();
+    scene->addChild(node.get());
+    node->scheduleUpdate();
+    frames(2);
+    EXPECT_EQ(node->ticks, 2);
+}
+
 TEST_F(NodeTest, DrawOrderFollowsZThenArrivalWithNegativeZUnderTheParent) {
     RecordingNode* root = RecordingNode::create("root", &log);
     root->addChild(RecordingNode::create("z1", &log), 1);

@@ -54,9 +54,15 @@ TEST_F(TurnTest, AnEffectShownAgainStartsAFinishedSkeletonOver) {
     for (std::size_t k = 0; k < game->effCoinList.size(); ++k) game->AddSpineEff(host, 0);
     ASSERT_EQ(shown->getParent(), nullptr);
 
+    // The pool hands its skeletons out in turn: the effect is shown until the finished one
+    // comes back, once every skeleton of the pool has had its turn.
     GameCoin* other = at(2, 2);
-    game->AddSpineEff(other, 1);
-    GameCoin* next = game->effCoinList[static_cast<std::size_t>(game->effCoinCursor)];
+    GameCoin* next = nullptr;
+    for (int k = 0; k < 16 && !shown->getParent(); ++k) {
+        game->AddSpineEff(other, 1);
+        next = game->effCoinList[static_cast<std::size_t>(game->effCoinCursor)];
+    }
+    ASSERT_NE(next, nullptr);
     ASSERT_EQ(next->getChildrenCount(), 1u);
     EXPECT_EQ(next->getChildren()[0], shown.get());
     EXPECT_EQ(next->getPosition(), other->getPosition());
@@ -65,6 +71,18 @@ TEST_F(TurnTest, AnEffectShownAgainStartsAFinishedSkeletonOver) {
     EXPECT_EQ(shown->getPosition(), pe::Vec2(game->cellSize * 0.5f, game->cellSize * 0.5f));
     shown->update(10.f);
     EXPECT_TRUE(shown->isComplete(1));
+}
+
+TEST_F(TurnTest, AGlowKeptOnItsHostLoops) {
+    ASSERT_NE(open(kSmallBoard), nullptr);
+    GameCoin* host = at(1, 1);
+    const std::size_t before = host->getChildrenCount();
+    game->AddSpineEff(host, 33);  // the colour bomb's glow: shown on the host until it fires
+    ASSERT_EQ(host->getChildrenCount(), before + 1);
+    auto* glow = dynamic_cast<pe::SkeletonNode*>(host->getChildren().back());
+    ASSERT_NE(glow, nullptr);
+    glow->update(10.f);
+    EXPECT_FALSE(glow->isComplete(1));
 }
 
 TEST_F(TurnTest, UnknownEffectNumbersShowNothing) {
