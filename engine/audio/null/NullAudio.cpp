@@ -1,33 +1,62 @@
 #include "engine/audio/null/NullAudio.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace pe {
+namespace {
 
-void NullAudio::record(const char* method, const std::string& file, std::vector<float> numbers) {
-    calls_.push_back({method, file, std::move(numbers)});
+/// The names of NullAudio::Method, in its order.
+constexpr const char* kMethodNames[] = {
+    "preloadBackgroundMusic", "playBackgroundMusic", "pauseBackgroundMusic", "resumeBackgroundMusic",
+    "stopBackgroundMusic",    "setBackgroundMusicVolume", "preloadEffect",  "playEffect",
+    "stopEffect",             "stopAllEffects",      "setEffectsVolume",     "unloadEffect",
+};
+
+}  // namespace
+
+NullAudio::NullAudio() {
+    paths_.push_back(Path{});  // number 0, the empty path of the calls without one
+    pathNumbers_.emplace(std::string(), 0);
 }
 
-void NullAudio::preloadBackgroundMusic(const std::string& path) { record("preloadBackgroundMusic", path); }
+std::uint32_t NullAudio::pathNumber(const std::string& path) {
+    const auto [it, added] = pathNumbers_.try_emplace(path, static_cast<std::uint32_t>(paths_.size()));
+    if (added) paths_.push_back(Path{path});
+    return it->second;
+}
+
+void NullAudio::record(Method method, std::uint32_t path, std::initializer_list<float> numbers) {
+    Record& added = records_.emplace_back(Record{method, static_cast<std::uint8_t>(numbers.size()), path, {}});
+    std::copy(numbers.begin(), numbers.end(), added.numbers.begin());
+}
+
+AudioCall NullAudio::callOf(const Record& record) const {
+    static_assert(std::size(kMethodNames) == static_cast<std::size_t>(Method::UnloadEffect) + 1);
+    return AudioCall{kMethodNames[static_cast<std::size_t>(record.method)], paths_[record.path].text,
+                     std::vector<float>(record.numbers.begin(), record.numbers.begin() + record.count)};
+}
+
+void NullAudio::preloadBackgroundMusic(const std::string& path) { record(Method::PreloadBackgroundMusic, pathNumber(path)); }
 
 void NullAudio::playBackgroundMusic(const std::string& path, bool loop) {
-    record("playBackgroundMusic", path, {loop ? 1.f : 0.f});
+    record(Method::PlayBackgroundMusic, pathNumber(path), {loop ? 1.f : 0.f});
     music_ = path;
     musicPaused_ = false;
 }
 
 void NullAudio::pauseBackgroundMusic() {
-    record("pauseBackgroundMusic");
+    record(Method::PauseBackgroundMusic);
     if (!music_.empty()) musicPaused_ = true;
 }
 
 void NullAudio::resumeBackgroundMusic() {
-    record("resumeBackgroundMusic");
+    record(Method::ResumeBackgroundMusic);
     musicPaused_ = false;
 }
 
 void NullAudio::stopBackgroundMusic() {
-    record("stopBackgroundMusic");
+    record(Method::StopBackgroundMusic);
     music_.clear();
     musicPaused_ = false;
 }
@@ -35,45 +64,60 @@ void NullAudio::stopBackgroundMusic() {
 bool NullAudio::isBackgroundMusicPlaying() const { return !music_.empty() && !musicPaused_; }
 
 void NullAudio::setBackgroundMusicVolume(float volume) {
-    record("setBackgroundMusicVolume", {}, {volume});
+    record(Method::SetBackgroundMusicVolume, 0, {volume});
     musicVolume_ = std::clamp(volume, 0.f, 1.f);
 }
 
 void NullAudio::preloadEffect(const std::string& path) {
-    record("preloadEffect", path);
-    loaded_.insert(path);
+    const std::uint32_t number = pathNumber(path);
+    record(Method::PreloadEffect, number);
+    paths_[number].loaded = true;
 }
 
 unsigned NullAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
-    record("playEffect", path, {loop ? 1.f : 0.f, pitch, pan, gain});
-    loaded_.insert(path);
+    const std::uint32_t number = pathNumber(path);
+    record(Method::PlayEffect, number, {loop ? 1.f : 0.f, pitch, pan, gain});
+    paths_[number].loaded = true;
     return nextEffectId_++;
 }
 
-void NullAudio::stopEffect(unsigned id) { record("stopEffect", {}, {static_cast<float>(id)}); }
+void NullAudio::stopEffect(unsigned id) { record(Method::StopEffect, 0, {static_cast<float>(id)}); }
 
-void NullAudio::stopAllEffects() { record("stopAllEffects"); }
+void NullAudio::stopAllEffects() { record(Method::StopAllEffects); }
 
 void NullAudio::setEffectsVolume(float volume) {
-    record("setEffectsVolume", {}, {volume});
+    record(Method::SetEffectsVolume, 0, {volume});
     effectsVolume_ = std::clamp(volume, 0.f, 1.f);
 }
 
 void NullAudio::unloadEffect(const std::string& path) {
-    record("unloadEffect", path);
-    loaded_.erase(path);
+    const std::uint32_t number = pathNumber(path);
+    record(Method::UnloadEffect, number);
+    paths_[number].loaded = false;
+}
+
+bool NullAudio::isEffectLoaded(const std::string& path) const {
+    const auto it = pathNumbers_.find(path);
+    return it != pathNumbers_.end() && paths_[it->second].loaded;
+}
+
+std::vector<AudioCall> NullAudio::calls() const {
+    std::vector<AudioCall> made;
+    made.reserve(records_.size());
+    for (const Record& record : records_) made.push_back(callOf(record));
+    return made;
 }
 
 std::vector<AudioCall> NullAudio::takeCalls() {
-    std::vector<AudioCall> taken;
-    taken.swap(calls_);
+    std::vector<AudioCall> taken = calls();
+    records_.clear();
     return taken;
 }
 
 std::vector<std::string> NullAudio::filesOf(const std::string& method) const {
     std::vector<std::string> files;
-    for (const AudioCall& call : calls_)
-        if (call.method == method) files.push_back(call.file);
+    for (const Record& record : records_)
+        if (kMethodNames[static_cast<std::size_t>(record.method)] == method) files.push_back(paths_[record.path].text);
     return files;
 }
 

@@ -2,8 +2,15 @@
 // A silent audio engine that records every call, so tests and the simulator can see what the
 // game asked for. It tracks the music state (tune, paused) and the volumes as a real engine
 // would, but never touches files: a missing file is recorded like any other.
-#include <set>
+//
+// Recording is cheap enough for the frame loop: a call is kept as a small fixed-size record
+// naming its path by number (each distinct path is stored once), and the AudioCall values are
+// made only when the record is read.
+#include <array>
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -23,6 +30,8 @@ struct AudioCall {
 
 class NullAudio final : public AudioEngine {
 public:
+    NullAudio();
+
     void preloadBackgroundMusic(const std::string& path) override;
     void playBackgroundMusic(const std::string& path, bool loop) override;
     void pauseBackgroundMusic() override;
@@ -42,27 +51,60 @@ public:
     void unloadEffect(const std::string& path) override;
 
     /// Every call since construction or the last clear, oldest first.
-    const std::vector<AudioCall>& calls() const { return calls_; }
+    std::vector<AudioCall> calls() const;
     /// Returns the record and clears it.
     std::vector<AudioCall> takeCalls();
-    void clearCalls() { calls_.clear(); }
+    void clearCalls() { records_.clear(); }
     /// The paths of the recorded calls to `method`, oldest first.
     std::vector<std::string> filesOf(const std::string& method) const;
 
     /// The tune last started (empty when none or stopped), and whether it is paused.
     const std::string& currentMusic() const { return music_; }
     bool isMusicPaused() const { return musicPaused_; }
-    bool isEffectLoaded(const std::string& path) const { return loaded_.count(path) != 0; }
+    bool isEffectLoaded(const std::string& path) const;
 
 private:
-    void record(const char* method, const std::string& file = {}, std::vector<float> numbers = {});
+    enum class Method : std::uint8_t {
+        PreloadBackgroundMusic,
+        PlayBackgroundMusic,
+        PauseBackgroundMusic,
+        ResumeBackgroundMusic,
+        StopBackgroundMusic,
+        SetBackgroundMusicVolume,
+        PreloadEffect,
+        PlayEffect,
+        StopEffect,
+        StopAllEffects,
+        SetEffectsVolume,
+        UnloadEffect,
+    };
+    /// A recorded call: its method, the number of its path (0, the empty path, for calls
+    /// without one) and its first `count` numbers.
+    struct Record {
+        Method method;
+        std::uint8_t count = 0;
+        std::uint32_t path = 0;
+        std::array<float, 4> numbers{};
+    };
+    struct Path {
+        std::string text;
+        bool loaded = false;
+    };
 
-    std::vector<AudioCall> calls_;
+    /// The number of `path`, stored on first sight.
+    std::uint32_t pathNumber(const std::string& path);
+    void record(Method method, std::uint32_t path = 0) { records_.push_back(Record{method, 0, path, {}}); }
+    void record(Method method, std::uint32_t path, std::initializer_list<float> numbers);
+    AudioCall callOf(const Record& record) const;
+
+    // A deque: growing never moves the records already kept, so no call pays for the others.
+    std::deque<Record> records_;
+    std::vector<Path> paths_;
+    std::unordered_map<std::string, std::uint32_t> pathNumbers_;
     std::string music_;
     bool musicPaused_ = false;
     float musicVolume_ = 1.f;
     float effectsVolume_ = 1.f;
-    std::set<std::string> loaded_;
     unsigned nextEffectId_ = 1;
 };
 
