@@ -2,8 +2,10 @@
 // blockers, the goal credit with its flight to the goal counter, and the passage to empty.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/scene/Action.h"
+#include "engine/scene/FrameTime.h"
 #include "game/board/BoardFeel.h"
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
@@ -34,6 +36,153 @@ void clearGreenDevil(GameScene& game, int cell) {
     game.devilCells.erase(std::remove(game.devilCells.begin(), game.devilCells.end(), cell), game.devilCells.end());
     clearBlocker(game, cell);
 }
+
+float clamp01(float t) { return std::clamp(t, 0.f, 1.f); }
+float nonNegative(float seconds) { return seconds >= 0.f ? seconds : 0.f; }
+
+/// The flight of a piece to its goal counter, as one action: over t seconds the piece fades in
+/// (0.35 t), waits (0.1 t) and shrinks to 1.15 (0.55 t) while it follows `curve` for one second;
+/// when both are over it lands. The steps, times and values are those of
+///   Sequence(Spawn(Sequence(FadeIn, DelayTime, ScaleTo), BezierTo), CallFunc(land))
+/// computed the same way, made as one object because a busy clear starts dozens of flights.
+class GoalFlight final : public pe::ActionInterval {
+public:
+    static GoalFlight* create(float t, const pe::BezierConfig& curve, GameScene* game, GameCoin* piece, int goalIndex) {
+        auto* flight = new GoalFlight();
+        flight->t_ = t;
+        flight->fadeEnd_ = nonNegative(t * 0.35f);
+        flight->delayEnd_ = flight->fadeEnd_ + nonNegative(t * 0.1f);
+        flight->appearEnd_ = flight->delayEnd_ + nonNegative(t * 0.55f);
+        flight->initWithDuration(std::max(std::max(0.f, flight->appearEnd_), 1.f));
+        flight->curve_ = curve;
+        flight->game_ = game;
+        flight->piece_ = piece;
+        flight->goalIndex_ = goalIndex;
+        flight->autorelease();
+        return flight;
+    }
+
+    GoalFlight* clone() const override { return create(t_, curve_, game_, piece_, goalIndex_); }
+
+    void startWithTarget(pe::Node* target) override {
+        ActionInterval::startWithTarget(target);
+        started_ = false;
+        landed_ = false;
+    }
+
+    bool isDone() const override { return !firstTick_ && landed_; }
+
+    void update(float t) override {
+        if (landed_) return;
+        const float now = t * duration_;
+        if (!started_) {
+            startParts();
+            started_ = true;
+        }
+        if (pe::timeReached(now, duration_) || t >= 1.f) {
+            updateParts(1.f);
+            landed_ = true;
+            game_->tarcoinMoveDone(piece_, goalIndex_);  // may stop this action
+            return;
+        }
+        updateParts(clamp01(now / duration_));
+    }
+
+private:
+    static constexpr float kCurveSeconds = 1.f;
+    static constexpr float kEndScale = 1.15f;
+
+    void startParts() {
+        appearDone_ = curveDone_ = false;
+        appearStep_ = 0;
+        appearStepStarted_ = false;
+        curveStart_ = curvePrevious_ = target_->getPosition();
+        curveDelta_ = {curve_.controlPoint_1 - curveStart_, curve_.controlPoint_2 - curveStart_,
+                       curve_.endPosition - curveStart_};
+    }
+
+    /// Both parts at progress t of the whole: a part as long as the whole follows t, a shorter
+    /// one runs on its own clock and ends once its time is reached.
+    void updateParts(float t) {
+        const float now = t * duration_;
+        const auto part = [&](float length, bool& done, auto apply) {
+            if (done) return;
+            if (length > 0.f && length >= duration_) {
+                apply(t);
+            } else if (pe::timeReached(now, length) || t >= 1.f) {
+                apply(1.f);
+                done = true;
+            } else {
+                apply(clamp01(now / length));
+            }
+        };
+        part(appearEnd_, appearDone_, [this](float u) { appear(u); });
+        part(kCurveSeconds, curveDone_, [this](float u) { fly(u); });
+    }
+
+    /// The fade, the wait and the shrink, one after the other, at progress u of the three.
+    void appear(float u) {
+        const float now = u * appearEnd_;
+        const float ends[] = {fadeEnd_, delayEnd_, appearEnd_};
+        while (appearStep_ < 3) {
+            if (!appearStepStarted_) {
+                if (appearStep_ == 0) fadeFrom_ = target_->getOpacity();
+                if (appearStep_ == 2) scaleFrom_ = pe::Vec2(target_->getScaleX(), target_->getScaleY());
+                appearStepStarted_ = true;
+            }
+            const float end = ends[appearStep_];
+            if (pe::timeReached(now, end) || u >= 1.f) {
+                appearStepAt(1.f);
+                ++appearStep_;
+                appearStepStarted_ = false;
+                continue;
+            }
+            const float begin = appearStep_ == 0 ? 0.f : ends[appearStep_ - 1];
+            const float length = end - begin;
+            appearStepAt(length > 0.f ? clamp01((now - begin) / length) : 1.f);
+            break;
+        }
+    }
+
+    void appearStepAt(float v) {
+        if (appearStep_ == 0) {
+            const float value = static_cast<float>(fadeFrom_) + (255.f - static_cast<float>(fadeFrom_)) * v;
+            target_->setOpacity(static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f)));
+        } else if (appearStep_ == 2) {
+            target_->setScale(scaleFrom_.x + (kEndScale - scaleFrom_.x) * v, scaleFrom_.y + (kEndScale - scaleFrom_.y) * v);
+        }
+    }
+
+    /// The point at u of the curve; a move of the piece by someone else carries the curve along.
+    void fly(float u) {
+        const auto bezier = [u](float b, float c, float d) {
+            const float w = 1.f - u;
+            return 3.f * u * w * w * b + 3.f * u * u * w * c + u * u * u * d;
+        };
+        const pe::Vec2 offset(bezier(curveDelta_.controlPoint_1.x, curveDelta_.controlPoint_2.x, curveDelta_.endPosition.x),
+                              bezier(curveDelta_.controlPoint_1.y, curveDelta_.controlPoint_2.y, curveDelta_.endPosition.y));
+        curveStart_ += target_->getPosition() - curvePrevious_;
+        const pe::Vec2 position = curveStart_ + offset;
+        target_->setPosition(position);
+        curvePrevious_ = position;
+    }
+
+    float t_ = 0.f;
+    float fadeEnd_ = 0.f, delayEnd_ = 0.f, appearEnd_ = 0.f;
+    pe::BezierConfig curve_;  // absolute points
+    GameScene* game_ = nullptr;
+    GameCoin* piece_ = nullptr;
+    int goalIndex_ = -1;
+
+    bool started_ = false, landed_ = false;
+    bool appearDone_ = false, curveDone_ = false;
+    int appearStep_ = 0;
+    bool appearStepStarted_ = false;
+    std::uint8_t fadeFrom_ = 0;
+    pe::Vec2 scaleFrom_;
+    pe::Vec2 curveStart_, curvePrevious_;
+    pe::BezierConfig curveDelta_;  // relative to the start
+};
 
 }  // namespace
 
@@ -385,11 +534,7 @@ void GameScene::flyTarEffCoin(GameCoin* piece, TargetNode* goalNode, int goalInd
     const float cx = p0.x > half ? p0.x - (float(winWidth) - p0.x) * 0.5f - 0.2f * p0.y
                                  : p0.x + (half - p0.x) * 0.5f + 0.2f * p0.y;
     const pe::BezierConfig curve{p0, pe::Vec2(cx, 0.6f * p0.y), goal};
-    auto* appear = pe::Sequence::create(pe::FadeIn::create(t * 0.35f), pe::DelayTime::create(t * 0.1f),
-                                        pe::ScaleTo::create(t * 0.55f, 1.15f));
-    piece->runAction(pe::Sequence::create(
-        pe::Spawn::create(appear, pe::BezierTo::create(1.f, curve)),
-        pe::CallFunc::create([this, piece, goalIndex] { tarcoinMoveDone(piece, goalIndex); })));
+    piece->runAction(GoalFlight::create(t, curve, this, piece, goalIndex));
     goalFlightActive = true;
 }
 

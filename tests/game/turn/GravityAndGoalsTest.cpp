@@ -1,5 +1,8 @@
 // Falls, refills and slides after a clear, and the goal credit that flies to the counters.
+#include <cmath>
+
 #include "TurnTestSupport.h"
+#include "engine/scene/Action.h"
 
 namespace {
 
@@ -172,6 +175,67 @@ TEST_F(TurnTest, GoalCompletesOnlyWhenTheLastFlightLands) {
     EXPECT_GE(landed, 25);  // about 1 s after the clear
     EXPECT_EQ(goal->count, 0);
 }
+
+/// Where a goal flight starts, relative to the goal counter: close (a flight shorter than its
+/// one-second curve) or far (longer).
+struct FlightRow {
+    const char* name;
+    pe::Vec2 fromGoal;
+};
+
+void PrintTo(const FlightRow& c, std::ostream* os) { *os << c.name; }
+
+class GoalFlightTest : public TurnTest, public ::testing::WithParamInterface<FlightRow> {};
+
+// The flight is one action standing for the composed steps below: it must move, fade and
+// scale the piece as they do, and credit the goal in the frame their last step runs.
+TEST_P(GoalFlightTest, FollowsTheComposedStepsAndLandsInTheirFrame) {
+    ASSERT_NE(open(withPieces(kNineByFive, {}, {{R, 5}})), nullptr);
+    TargetNode* goal = game->goalNodes[0];
+    const pe::Vec2 end = goal->convertToWorldSpace(goal->getPosition());
+    const pe::Vec2 from = end + GetParam().fromGoal;
+    const float t = std::hypot(from.x - end.x, from.y - end.y) / 750.f;
+    const float half = float(game->winWidth) / 2.f;
+    const float cx = from.x > half ? from.x - (float(game->winWidth) - from.x) * 0.5f - 0.2f * from.y
+                                   : from.x + (half - from.x) * 0.5f + 0.2f * from.y;
+
+    pe::Node* reference = pe::Node::create();
+    game->addChild(reference);
+    reference->setPosition(from);
+    reference->setScale(1.7f);
+    reference->setOpacity(0);
+    int frame = 0;
+    int referenceLanded = -1;
+    reference->runAction(pe::Sequence::create(
+        pe::Spawn::create(pe::Sequence::create(pe::FadeIn::create(t * 0.35f), pe::DelayTime::create(t * 0.1f),
+                                               pe::ScaleTo::create(t * 0.55f, 1.15f)),
+                          pe::BezierTo::create(1.f, pe::BezierConfig{from, pe::Vec2(cx, 0.6f * from.y), end})),
+        pe::CallFunc::create([&] { referenceLanded = frame; })));
+
+    GameCoin* flyer = game->getNewEffCoin();
+    ASSERT_NE(flyer, nullptr);
+    flyer->setPosition(from);
+    game->flyTarEffCoin(flyer, goal, 0);
+    int landed = -1;
+    for (frame = 1; frame <= 200 && landed < 0; ++frame) {
+        frames(1);
+        if (goal->count == 4) landed = frame;
+        EXPECT_NEAR(flyer->getPositionX(), reference->getPositionX(), 1e-3f) << "frame " << frame;
+        EXPECT_NEAR(flyer->getPositionY(), reference->getPositionY(), 1e-3f) << "frame " << frame;
+        EXPECT_NEAR(flyer->getScaleX(), reference->getScaleX(), 1e-5f) << "frame " << frame;
+        EXPECT_EQ(flyer->getOpacity(), reference->getOpacity()) << "frame " << frame;
+    }
+    ASSERT_NE(landed, -1) << "the flight never landed";
+    EXPECT_EQ(landed, referenceLanded);
+    EXPECT_FALSE(flyer->isVisible());
+    EXPECT_FALSE(flyer->flyingToGoal);
+    EXPECT_EQ(flyer->getNumberOfRunningActions(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flights, GoalFlightTest,
+                         ::testing::Values(FlightRow{"Close", pe::Vec2(-120.f, -300.f)},
+                                           FlightRow{"Far", pe::Vec2(200.f, -1100.f)}),
+                         [](const ::testing::TestParamInfo<FlightRow>& info) { return std::string(info.param.name); });
 
 TEST_F(TurnTest, RunOfACompleteColourGoalStillClearsAndScores) {
     ASSERT_NE(open(withPieces(kNineByFive, {{3, 2, "R"}, {3, 3, "R"}, {4, 4, "R"}}, {{R, 3}, {Y, 10}})), nullptr);
