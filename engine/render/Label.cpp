@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -130,7 +132,18 @@ void warnIfTooLarge(const std::string& text, float fontSize) {
 /// microseconds. A label keeps its font's table, so a text seen before costs one lookup.
 struct Label::WidthTable {
     static constexpr std::size_t kLimit = 4096;
-    std::unordered_map<std::string, int> widths;
+    /// A hash of the table's own: with std::hash a table of up to 20 texts (one font's points
+    /// and counters) is searched one text at a time. Short texts, the common ones, are hashed
+    /// inline (FNV-1a).
+    struct TextHash {
+        std::size_t operator()(const std::string& text) const noexcept {
+            if (text.size() > 16) return std::hash<std::string>{}(text);
+            std::uint64_t h = 14695981039346656037ull;
+            for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            return static_cast<std::size_t>(h);
+        }
+    };
+    std::unordered_map<std::string, int, TextHash> widths;
 
     /// The table of `font`. Fonts stay open for the whole run (FontCache never closes one), so
     /// a font's address names it for good; tables are never removed, so the reference holds.
@@ -302,11 +315,11 @@ void Label::relayout() {
     if (!font_) {
         font_ = FontCache::instance().font(fontPath_, pixelSizeOf(fontSize_));
         widths_ = font_ ? &WidthTable::of(font_) : nullptr;
+        lineSkip_ = font_ ? TTF_FontLineSkip(font_) : 0;
+        fontHeight_ = font_ ? TTF_FontHeight(font_) : 0;
     }
     TTF_Font* font = font_;
     fontLoaded_ = font != nullptr;
-    lineSkip_ = font ? TTF_FontLineSkip(font) : 0;
-    fontHeight_ = font ? TTF_FontHeight(font) : 0;
 
     const int wrapWidth =
         dimensions_.width > 0.f ? std::max(1, wholePixels(dimensions_.width, false) - 2 * outlineWidth_) : 0;

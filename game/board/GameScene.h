@@ -200,8 +200,9 @@ public:
     /// Adds points to the score without writing the label yet: a clear awards every piece
     /// separately, and laying the label's text out again for each costs more than the whole
     /// frame's logic. getScoreCNT counts the points at once; flushScoreLabel writes the label
-    /// (the frame procedure at its start and end, and before the scene is drawn).
-    void addScoreLater(int points);
+    /// (the frame procedure at its start and end, and before the scene is drawn). Returns the
+    /// score with the points (getScoreCNT from now on; 0 without a score label).
+    int addScoreLater(int points);
     void flushScoreLabel();
     void visit(pe::Renderer& renderer, const pe::RenderState& parentState) override;
     /// Drawing: pieces, effect pieces (beams, bursts, the hammer) and score pop-ups are drawn

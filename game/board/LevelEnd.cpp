@@ -83,12 +83,17 @@ void GameScene::increaseScoreCNT(int points) {
     scorePending = false;
 }
 
-void GameScene::addScoreLater(int points) {
-    if (!scoreLabel) return;
-    const int score = getScoreCNT();
-    if (!scorePending || scoreLabel->getString() != pendingScoreBase) pendingScoreBase = scoreLabel->getString();
-    pendingScore = score + points;
+int GameScene::addScoreLater(int points) {
+    if (!scoreLabel) return 0;
+    const std::string& shown = scoreLabel->getString();
+    // Pending points still count while the label shows what it showed when they were added.
+    if (!scorePending || shown != pendingScoreBase) {
+        pendingScore = leadingNumber(shown);
+        pendingScoreBase = shown;
+    }
+    pendingScore += points;
     scorePending = true;
+    return pendingScore;
 }
 
 void GameScene::flushScoreLabel() {

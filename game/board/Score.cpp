@@ -56,9 +56,7 @@ void GameScene::AddMark(GameCoin* piece, int points) {
         label->runAction(markLabelRise(static_cast<std::size_t>(markLabelCursor)));
     }
 
-    addScoreLater(points);
-
-    const int score = getScoreCNT();
+    const int score = addScoreLater(points);
     const int shown = std::min(score, kFullBar);
     if (starBar) starBar->setScaleX(float(shown) / float(kFullBar));
 
