@@ -353,19 +353,13 @@ public:
     bool isRunCell(int cell, int colour) const;
     /// The cell belongs to a match record (its cells or its centre).
     bool isInMatchRecord(int cell) const;
-    /// Brings the cascade search's table up to the board as it stands (see RunCell). It holds
+    /// Brings the cascade search's table up to the board as it stands (see RunTable). It holds
     /// until a piece changes.
     void fillRunTables();
     /// By the table: whether checkinOtherPlace could find a match on `cell`.
     bool mayMatchByRunTables(int cell) const;
     /// checkButterfly by the table.
     bool tableSquare(int cell) const;
-    /// VChain (vertical) or HChain by the table.
-    int tableChain(int cell, bool vertical) const {
-        const RunCell& entry = runTable[static_cast<std::size_t>(cell)];
-        return vertical ? entry.verticalChain : entry.horizontalChain;
-    }
-
 
     std::vector<int> runUp, runDown, runLeft, runRight;  // run arms, nearest cell first
     std::vector<int> actCounters;                        // pending match records: pieces still to arrive
@@ -373,12 +367,14 @@ public:
     bool cascadeCheckRunning = false;
     int cascadeMatchCount = 0;
     std::vector<int> crossCells;
-    std::vector<int> crossMarks;  // per cell, refilled by checkSameProc
+    /// One bit per cell of a board of at most 9 x 9: cell (row, column) is bit row x 10 + column,
+    /// so a shift by one moves along a row without crossing into the next (column 9 stays clear)
+    /// and a shift by kRunStride moves down a column.
+    __extension__ using RunBits = unsigned __int128;
+    static constexpr int kRunStride = 10;
     /// A cell of the cascade search's table: the code and colour of its piece; that colour when
-    /// the piece may be in a run under the arm rule, else kNoRun; its overlays, visibility and
-    /// state; and how many
-    /// cells of its run colour follow on from it upwards, downwards, to the left and right
-    /// (itself included, 0 for kNoRun); and VChain and HChain of the cell.
+    /// the piece may be in a run under the arm rule and the colour matches at all, else kNoRun;
+    /// its overlays, visibility and state.
     struct RunCell {
         static constexpr int kNoRun = -1;
         int code = 0;
@@ -388,8 +384,6 @@ public:
         std::uint8_t cover = 0;  // the cell's glass and grease: kCovered for either, kGlass for glass
         bool visible = false;
         bool resting = false;
-        std::uint8_t up = 0, down = 0, left = 0, right = 0;
-        int verticalChain = 0, horizontalChain = 0;
         bool skipped = false;      // a hole or blocker: the cascade search passes it by
         bool squareCode = false;   // of a code that may take part in a square (neverInSquare)
 
@@ -398,13 +392,26 @@ public:
 
         bool operator==(const RunCell&) const = default;
     };
-    std::vector<RunCell> runTable;  // per cell, brought up to date by fillRunTables
-    int runTableWidth = 0;          // the board width runTable was made for
-    std::vector<std::uint8_t> runCellCover;             // fillRunTables' RunCell::cover of each cell
-    std::vector<std::uint8_t> runRowsChanged, runColumnsChanged;  // lines fillRunTables counts again
-    /// Run lengths and chains along one row or column of the table: `count` cells `stride` apart.
-    template <std::uint8_t RunCell::*Before, std::uint8_t RunCell::*After, int RunCell::*Chain>
-    static void countRuns(RunCell* line, int count, int stride);
+    /// The cells, and the board's runs as bit masks (RunBits) worked out from their run colours.
+    struct RunTable {
+        std::vector<RunCell> cells;
+        /// Each cell's piece code and state as one number (kUnread before the first fill): the
+        /// cells that did not change are passed by at a glance.
+        std::vector<std::uint64_t> pieceKeys;
+        static constexpr std::uint64_t kUnread = ~std::uint64_t(0);
+        int width = 0;  // the board width the cells were read for
+        RunBits acrossLinks = 0;  // the cell and the one to its right share a run colour
+        RunBits downLinks = 0;    // the cell and the one below share a run colour
+        RunBits sameColourAcross = 0;    // the cell and the one to its right share a colour
+        RunBits covered = 0, glass = 0;  // RunCell::covered(), RunCell::glass()
+        RunBits skipped = 0;             // RunCell::skipped
+        RunBits still = 0;               // resting without glass: may be a square's diagonal cell
+        RunBits moving = 0;       // not resting, else as a run cell: examined by checkSameProc
+        RunBits acrossRuns = 0, downRuns = 0;  // in a run of three or more along the row, the column
+        RunBits mayMatch = 0;                  // mayMatchByRunTables
+        bool operator==(const RunTable&) const = default;
+    };
+    RunTable runTable;  // brought up to date by fillRunTables
 
     // ============================================================================================
     // Clearing (Clearing.cpp)

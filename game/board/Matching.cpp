@@ -1,6 +1,9 @@
 // Matching: colours of codes, run detection around a cell with its decision table, match records
 // for special pieces, and the cascade search of the whole board.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "game/board/BoardFeel.h"
 #include "game/board/GameScene.h"
@@ -259,146 +262,177 @@ bool GameScene::isInMatchRecord(int cell) const {
     return false;
 }
 
+namespace {
+
+using RunBits = GameScene::RunBits;
+constexpr int kStride = GameScene::kRunStride;
+
+/// Sets or clears `bit` of `bits`.
+void assignBit(RunBits& bits, RunBits bit, bool on) { bits = (bits & ~bit) | (on ? bit : RunBits(0)); }
+
+/// The bits of one row of a mask, bit c for column c.
+unsigned rowBits(RunBits bits, int row) { return unsigned(bits >> (row * kStride)) & ((1u << kStride) - 1); }
+
+/// Calls f(cell, bit) for each set bit of `bits`, in the order of the cells, on a board `width`
+/// wide.
+template <class F>
+void forEachCell(RunBits bits, int width, F f) {
+    while (bits != 0) {
+        const auto low = std::uint64_t(bits);
+        const int bit = low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(std::uint64_t(bits >> 64));
+        bits &= bits - 1;
+        f(bit / kStride * width + bit % kStride, RunBits(1) << bit);
+    }
+}
+
+}  // namespace
+
 void GameScene::fillRunTables() {
     const int w = boardWidth, h = boardHeight, cells = boardWidth * boardHeight;
     const auto size = static_cast<std::size_t>(cells);
-    // A row's runs and chains across depend on that row alone, a column's on that column: only
-    // the lines where a cell's colour or run colour changed since the last fill are counted again.
-    const bool fresh = runTable.size() != size || runTableWidth != w;
+    RunTable& table = runTable;
+    // Only cells whose piece, cover, visibility or rest changed since the last fill are read
+    // again, and only their links to their four neighbours; the runs are then a few operations
+    // on the links of the whole board.
+    const bool fresh = table.cells.size() != size || table.width != w;
     if (fresh) {
-        runTable.assign(size, RunCell{});
-        runTableWidth = w;
+        table = RunTable{};
+        table.cells.assign(size, RunCell{});
+        table.pieceKeys.assign(size, RunTable::kUnread);
+        table.width = w;
     }
-    runRowsChanged.assign(static_cast<std::size_t>(h), fresh ? 1 : 0);
-    runColumnsChanged.assign(static_cast<std::size_t>(w), fresh ? 1 : 0);
-    constexpr std::uint8_t kCovered = RunCell::kCovered, kGlass = RunCell::kGlass;
-    runCellCover.assign(size, 0);
-    auto onBoard = [&](int cell) { return cell >= 0 && cell < cells; };
-    for (const GameCoin* glass : glassList)
-        if (const int cell = glass->getIndex(); onBoard(cell)) runCellCover[std::size_t(cell)] = kCovered | kGlass;
+    // The masks hold a board of the level grid (9 x 9) at most; no level makes a larger one.
+    if (w >= kStride || h * kStride > 128) return;
+    constexpr int kNoRun = RunCell::kNoRun;
+    const auto bitOf = [&](int cell) { return RunBits(1) << (cell / w * kStride + cell % w); };
+
+    // The cells whose cover changed, then those whose piece, state or visibility changed: a
+    // glance at each cell's key finds them.
+    std::array<int, 256> changedCells;
+    int changed = 0;
+    RunBits glass = 0, covered = 0;
+    for (const GameCoin* piece : glassList)
+        if (const int cell = piece->getIndex(); cell >= 0 && cell < cells) glass |= bitOf(cell);
     const std::size_t grease = std::min(greaseCells.size(), greaseList.size());
     for (std::size_t i = 0; i < grease; ++i)
-        if (onBoard(greaseCells[i])) runCellCover[std::size_t(greaseCells[i])] |= kCovered;
+        if (const int cell = greaseCells[i]; cell >= 0 && cell < cells) covered |= bitOf(cell);
+    covered |= glass;
+    if (covered != table.covered || glass != table.glass) {
+        forEachCell((covered ^ table.covered) | (glass ^ table.glass), w,
+                    [&](int cell, RunBits) { changedCells[std::size_t(changed++)] = cell; });
+        table.covered = covered;
+        table.glass = glass;
+    }
+    std::uint64_t* const pieceKeys = table.pieceKeys.data();
+    RunCell* const entries = table.cells.data();
+    GameCoin* const* const pieces = coinList.data().data();
+    for (int cell = 0; cell < cells; ++cell) {
+        const GameCoin* piece = pieces[cell];
+        const std::uint64_t pieceKey =
+            std::uint64_t(std::uint32_t(piece->getType())) | std::uint64_t(std::uint32_t(piece->getState())) << 32;
+        const bool visible = piece->isVisible();
+        if (pieceKey == pieceKeys[cell] && visible == entries[cell].visible) continue;
+        pieceKeys[cell] = pieceKey;
+        entries[cell].visible = visible;
+        changedCells[std::size_t(changed++)] = cell;
+    }
+    if (changed == 0) return;
 
-    RunCell* const table = runTable.data();
-    for (int row = 0, cell = 0; row < h; ++row) {
-        for (int column = 0; column < w; ++column, ++cell) {
-            const GameCoin* piece = getCoinById(cell);
-            RunCell& entry = table[cell];
-            const int code = piece->getType();
-            const std::uint8_t cover = runCellCover[std::size_t(cell)];
-            const bool visible = piece->isVisible();
-            const bool resting = piece->getState() == tile::state::kResting;
-            // Most cells are as they were at the last fill: nothing of theirs to work out again.
-            if (!fresh && code == entry.code && cover == entry.cover && visible == entry.visible &&
-                resting == entry.resting)
-                continue;
-            bool changed = false;
-            if (fresh || code != entry.code) {
-                const int colour = remarkType(code);
-                changed = colour != entry.colour;
-                entry.code = code;
-                entry.colour = colour;
-                entry.skipped = skippedByCascade(code);
-                entry.squareCode = !neverInSquare(code);
-            }
-            const int runColour = cover == 0 && resting && visible ? entry.colour : RunCell::kNoRun;
-            entry.cover = cover;
-            entry.visible = visible;
-            entry.resting = resting;
-            if (changed || runColour != entry.runColour) {
-                entry.runColour = runColour;
-                runRowsChanged[std::size_t(row)] = runColumnsChanged[std::size_t(column)] = 1;
-            }
+    // A cell counted twice is worked out twice, to the same end. A link to a neighbour not yet
+    // worked out is worked out again with it.
+    RunBits skipped = table.skipped, moving = table.moving, still = table.still;
+    RunBits across = table.acrossLinks, down = table.downLinks, sameColour = table.sameColourAcross;
+    for (int k = 0; k < changed; ++k) {
+        const int cell = changedCells[std::size_t(k)], row = cell / w, column = cell % w;
+        const int code = int(std::uint32_t(pieceKeys[cell]));
+        const RunBits bit = RunBits(1) << (row * kStride + column);
+        RunCell& entry = entries[cell];
+        if (fresh || code != entry.code) {
+            const int colour = remarkType(code);
+            const bool recolour = fresh || colour != entry.colour;
+            entry.code = code;
+            entry.colour = colour;
+            entry.skipped = skippedByCascade(code);
+            entry.squareCode = !neverInSquare(code);
+            if (recolour && column > 0) assignBit(sameColour, bit >> 1, entries[cell - 1].colour == colour);
+            if (recolour && column < w - 1) assignBit(sameColour, bit, entries[cell + 1].colour == colour);
         }
+        entry.cover = (covered & bit) == 0 ? 0 : (glass & bit) == 0 ? RunCell::kCovered : RunCell::kCovered | RunCell::kGlass;
+        entry.resting = int(std::uint32_t(pieceKeys[cell] >> 32)) == tile::state::kResting;
+        const bool matches = !neverMatches(entry.colour), shown = entry.cover == 0 && entry.visible;
+        assignBit(skipped, bit, entry.skipped);
+        assignBit(moving, bit, shown && !entry.resting && !entry.skipped && matches);
+        assignBit(still, bit, entry.resting && !entry.glass());
+        const int runColour = shown && entry.resting && matches ? entry.colour : kNoRun;
+        if (!fresh && runColour == entry.runColour) continue;
+        entry.runColour = runColour;
+        const auto linked = [&](int other) { return runColour != kNoRun && entries[other].runColour == runColour; };
+        if (column > 0) assignBit(across, bit >> 1, linked(cell - 1));
+        if (column < w - 1) assignBit(across, bit, linked(cell + 1));
+        if (row > 0) assignBit(down, bit >> kStride, linked(cell - w));
+        if (row < h - 1) assignBit(down, bit, linked(cell + w));
     }
-    for (int row = 0; row < h; ++row)
-        if (runRowsChanged[std::size_t(row)]) countRuns<&RunCell::left, &RunCell::right, &RunCell::horizontalChain>(table + row * w, w, 1);
-    for (int column = 0; column < w; ++column)
-        if (runColumnsChanged[std::size_t(column)]) countRuns<&RunCell::up, &RunCell::down, &RunCell::verticalChain>(table + column, h, w);
-}
+    table.skipped = skipped;
+    table.moving = moving;
+    table.still = still;
+    table.acrossLinks = across;
+    table.downLinks = down;
+    table.sameColourAcross = sameColour;
 
-template <std::uint8_t GameScene::RunCell::*Before, std::uint8_t GameScene::RunCell::*After, int GameScene::RunCell::*Chain>
-void GameScene::countRuns(RunCell* line, int count, int stride) {
-    // How far each cell's run reaches back (itself included, 0 outside any run), front to back.
-    const RunCell* previous = nullptr;
-    for (RunCell* entry = line; entry != line + count * stride; entry += stride) {
-        if (entry->runColour == RunCell::kNoRun) entry->*Before = 0;
-        else entry->*Before = previous && previous->runColour == entry->runColour ? std::uint8_t(previous->*Before + 1) : 1;
-        previous = entry;
+    // Three cells in a row of one run colour: two links in a row. A cell of a run of three or
+    // more has VChain (HChain) of 2 or more; one with a single link one way has 1.
+    const RunBits acrossThree = across & (across >> 1), downThree = down & (down >> kStride);
+    table.acrossRuns = acrossThree | (acrossThree << 1) | (acrossThree << 2);
+    table.downRuns = downThree | (downThree << kStride) | (downThree << (2 * kStride));
+    RunBits mayMatch = table.acrossRuns | table.downRuns;
+    // A run cell with one neighbour of its colour along each line matches only in a square: the
+    // diagonal cell between the two arms has the arms' colour, rests and has no glass.
+    const RunBits up = down << kStride, left = across << 1;
+    const RunBits corners = (left | across) & (up | down) & ~mayMatch;
+    if (corners != 0) {
+        const RunBits squares = (up & left & ((sameColour & still) << (kStride + 1))) |
+                                (up & across & (sameColour << kStride) & (still << (kStride - 1))) |
+                                (down & left & ((sameColour & still) >> (kStride - 1))) |
+                                (down & across & (sameColour >> kStride) & (still >> (kStride + 1)));
+        mayMatch |= corners & squares;
     }
-    // Back to front: how far it reaches on, then the runs of the cell's colour that end next to it
-    // on each side (VChain, HChain), the one behind counted above, the one ahead just now.
-    const RunCell* next = nullptr;
-    for (int i = count - 1; i >= 0; --i) {
-        RunCell& entry = line[i * stride];
-        if (entry.runColour == RunCell::kNoRun) entry.*After = 0;
-        else entry.*After = next && next->runColour == entry.runColour ? std::uint8_t(next->*After + 1) : 1;
-        const int colour = entry.colour;
-        int length = 0;
-        if (!neverMatches(colour)) {
-            if (entry.runColour != RunCell::kNoRun) {
-                // In a run of its colour: the cells behind and ahead of it in that run.
-                length = entry.*Before + entry.*After - 2;
-            } else {
-                if (i > 0 && line[(i - 1) * stride].runColour == colour) length += line[(i - 1) * stride].*Before;
-                if (next && next->runColour == colour) length += next->*After;
-            }
-        }
-        entry.*Chain = length;
-        next = &entry;
-    }
+    table.mayMatch = mayMatch;
 }
 
 bool GameScene::mayMatchByRunTables(int cell) const {
-    const RunCell& entry = runTable[static_cast<std::size_t>(cell)];
-    if (entry.runColour == RunCell::kNoRun || neverMatches(entry.runColour)) return false;
-    const int vertical = tableChain(cell, true), horizontal = tableChain(cell, false);
-    if (vertical >= 2 || horizontal >= 2) return true;
-    // With fewer than two cells along each line, only a square can match: an arm each way from
-    // the cell and the diagonal cell between them of the colour, resting, without glass.
-    if (vertical == 0 || horizontal == 0) return false;
-    const int w = boardWidth, row = cell / w, column = cell % w;
-    const auto armOf = [&](int next, bool onBoard) {
-        return onBoard && runTable[static_cast<std::size_t>(next)].runColour == entry.runColour;
-    };
-    const bool up = armOf(cell - w, row > 0), down = armOf(cell + w, row < boardHeight - 1);
-    const bool left = armOf(cell - 1, column > 0), right = armOf(cell + 1, column < w - 1);
-    const auto diagonal = [&](int j) {
-        const RunCell& corner = runTable[static_cast<std::size_t>(j)];
-        return corner.colour == entry.runColour && corner.resting && !corner.glass();
-    };
-    return (up && left && diagonal(cell - w - 1)) || (up && right && diagonal(cell - w + 1)) ||
-           (down && left && diagonal(cell + w - 1)) || (down && right && diagonal(cell + w + 1));
+    const int w = boardWidth;
+    return ((runTable.mayMatch >> (cell / w * kStride + cell % w)) & 1) != 0;
 }
 
 bool GameScene::tableSquare(int cell) const {
     // As checkButterfly: the three other cells of a 2 x 2 square through the cell may take part
     // in a square and have its colour. The table's cover is the glass and grease on each cell.
     const int w = boardWidth, r = cell / w, c = cell % w;
-    const int colour = runTable[static_cast<std::size_t>(cell)].colour;
+    const int colour = runTable.cells[static_cast<std::size_t>(cell)].colour;
     auto fits = [&](int row, int column) {
-        const RunCell& entry = runTable[static_cast<std::size_t>(row * w + column)];
+        const RunCell& entry = runTable.cells[static_cast<std::size_t>(row * w + column)];
         return entry.squareCode && !entry.covered() && entry.colour == colour;
     };
     return inSquare(r, c, fits);
 }
 
 void GameScene::checkSameProc() {
-    const int cells = boardWidth * boardHeight;
-    crossMarks.assign(static_cast<std::size_t>(cells), 0);
     fillRunTables();
-    for (int cell = 0; cell < cells; ++cell) {
-        const RunCell& entry = runTable[static_cast<std::size_t>(cell)];
-        if (entry.skipped || entry.covered() || !entry.visible) continue;
-        int& mark = crossMarks[static_cast<std::size_t>(cell)];
-        if (tableChain(cell, true) > 1) ++mark;
-        if (tableChain(cell, false) > 1) ++mark;
-        if (mark == 1 && tableSquare(cell)) mark = 2;
-    }
+    const RunTable& table = runTable;
+    const int w = boardWidth;
+    // A cell the search examines (no hole or blocker, no cover, shown) counts its runs of three
+    // or more each way; one with a run one way only counts a square as the other.
+    RunBits crossing = table.acrossRuns & table.downRuns & ~table.skipped;
+    forEachCell((table.acrossRuns ^ table.downRuns) & ~table.skipped, w, [&](int cell, RunBits bit) {
+        if (tableSquare(cell)) crossing |= bit;
+    });
+    // A piece not at rest is in no run itself, but may lie between runs of its colour.
+    forEachCell(table.moving, w, [&](int cell, RunBits bit) {
+        const int runs = (VChain(cell) > 1 ? 1 : 0) + (HChain(cell) > 1 ? 1 : 0);
+        if (runs == 2 || (runs == 1 && tableSquare(cell))) crossing |= bit;
+    });
     crossCells.clear();
-    for (int cell = 0; cell < cells; ++cell)
-        if (crossMarks[static_cast<std::size_t>(cell)] == 2) crossCells.push_back(cell);
+    forEachCell(crossing, w, [&](int cell, RunBits) { crossCells.push_back(cell); });
 }
 
 void GameScene::checkDelCoinAll_2(float) {
@@ -413,10 +447,9 @@ void GameScene::checkDelCoinAll_2(float) {
                piece->isVisible() && piece->getState() == tile::state::kResting && !isInMatchRecord(cell);
     };
     int found = 0;
+    // Most cells cannot match: the table tells them apart without the examination. A match
+    // changes pieces (cleared, converging), so the table is filled again after one.
     auto examine = [&](int cell) {
-        // Most cells cannot match: the tables tell them apart without the examination. A match
-        // changes pieces (cleared, converging), so the tables are filled again after one.
-        if (!mayMatchByRunTables(cell)) return;
         if (eligible(cell) && checkinOtherPlace(getCoinById(cell)->getType(), cell, 1) > 0) {
             ++found;
             fillRunTables();
@@ -427,9 +460,17 @@ void GameScene::checkDelCoinAll_2(float) {
     // matches.
     const std::vector<int> crossing = crossCells;
     crossCells.clear();
-    for (const int cell : crossing) examine(cell);
-    for (int row = boardHeight - 1; row >= 0; --row)
-        for (int column = 0; column < boardWidth; ++column) examine(row * boardWidth + column);
+    for (const int cell : crossing)
+        if (mayMatchByRunTables(cell)) examine(cell);
+    for (int row = boardHeight - 1; row >= 0; --row) {
+        for (int column = 0; column < boardWidth; ++column) {
+            // On to the next cell of the row that the table, as it stands now, lets through.
+            const unsigned ahead = rowBits(runTable.mayMatch, row) >> column;
+            if (ahead == 0) break;
+            column += std::countr_zero(ahead);
+            examine(row * boardWidth + column);
+        }
+    }
 
     cascadeMatchCount = found;
     cascadeCheckRunning = false;

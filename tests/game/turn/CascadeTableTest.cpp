@@ -1,12 +1,55 @@
-// The cascade search keeps its table between fills and counts again only the rows and columns
-// that changed: through whole plays with holes, glass and grease, the kept table always agrees
-// with one built from nothing, and its square test with the one that asks the pieces.
+// The cascade search keeps its table between fills and reads again only the cells that changed:
+// through whole plays with holes, glass and grease, the kept table always agrees with one built
+// from nothing, and its answers (may a cell match, the crossing cells, the square test) with
+// those worked out from the pieces themselves.
 #include "TurnTestSupport.h"
 #include "game/board/TurnBot.h"
 
 namespace {
 
 using namespace turntest;
+
+bool matchesAtAll(int colour) { return colour != tile::kColourBomb && colour != tile::kCat && !tile::isCream(colour); }
+
+bool uncovered(const GameScene& game, int cell) { return game.isCheckinGlass(cell) == -1 && game.isThereGrease(cell) == -1; }
+
+/// Whether checkinOtherPlace could find a match on the cell, from the pieces: a run cell of a
+/// colour that matches, with two more of its run cells along a line, or one each way and the
+/// diagonal cell between them of the colour, resting, without glass.
+bool mayMatchByPieces(const GameScene& game, int cell) {
+    const int w = game.boardWidth, h = game.boardHeight, row = cell / w, column = cell % w;
+    const int colour = GameScene::remarkType(game.getCoinById(cell)->getType());
+    if (!matchesAtAll(colour) || !game.isRunCell(cell, colour)) return false;
+    if (game.VChain(cell) >= 2 || game.HChain(cell) >= 2) return true;
+    for (const int down : {-1, 1}) {
+        for (const int right : {-1, 1}) {
+            const int r = row + down, c = column + right;
+            if (r < 0 || r >= h || c < 0 || c >= w) continue;
+            const GameCoin* corner = game.getCoinById(r * w + c);
+            if (game.isRunCell(r * w + column, colour) && game.isRunCell(row * w + c, colour) &&
+                GameScene::remarkType(corner->getType()) == colour && corner->getState() == tile::state::kResting &&
+                game.isCheckinGlass(r * w + c) == -1)
+                return true;
+        }
+    }
+    return false;
+}
+
+/// checkSameProc's crossing cells, from the pieces: of the cells the search examines, those with
+/// a run of three or more each way, or one way and a square.
+std::vector<int> crossingByPieces(GameScene& game) {
+    std::vector<int> crossing;
+    for (int cell = 0; cell < game.boardWidth * game.boardHeight; ++cell) {
+        const GameCoin* piece = game.getCoinById(cell);
+        const int code = piece->getType();
+        if (code == tile::kHole || tile::isFixedPiece(code) || code == tile::kCat || tile::isCream(code) ||
+            !uncovered(game, cell) || !piece->isVisible())
+            continue;
+        const int runs = (game.VChain(cell) > 1 ? 1 : 0) + (game.HChain(cell) > 1 ? 1 : 0);
+        if (runs == 2 || (runs == 1 && game.checkButterfly(cell))) crossing.push_back(cell);
+    }
+    return crossing;
+}
 
 class CascadeTableTest : public TurnTest, public ::testing::WithParamInterface<int> {};
 
@@ -18,13 +61,19 @@ TEST_P(CascadeTableTest, KeptTableAgreesWithAFreshOneEveryFrame) {
         frames(1);
         // The game's own fills, then this one, bring the kept table up to date from the last frame.
         game->fillRunTables();
-        const std::vector<GameScene::RunCell> kept = game->runTable;
-        game->runTable.clear();
+        const GameScene::RunTable kept = game->runTable;
+        game->runTable = {};
         game->fillRunTables();
-        ASSERT_EQ(kept, game->runTable) << "frame " << frame;
-        // The table's square test answers as the pieces' own.
-        for (int cell = 0; cell < game->boardWidth * game->boardHeight; ++cell)
+        ASSERT_TRUE(kept == game->runTable) << "frame " << frame;
+        // The table's answers are the pieces' own.
+        for (int cell = 0; cell < game->boardWidth * game->boardHeight; ++cell) {
             ASSERT_EQ(game->tableSquare(cell), game->checkButterfly(cell)) << "frame " << frame << " cell " << cell;
+            ASSERT_EQ(game->mayMatchByRunTables(cell), mayMatchByPieces(*game, cell))
+                << "frame " << frame << " cell " << cell;
+        }
+        game->checkSameProc();
+        ASSERT_EQ(game->crossCells, crossingByPieces(*game)) << "frame " << frame;
+        game->crossCells.clear();
         if (!game->isWaitingForPlayer()) continue;
         const auto [a, b] = findTurnMove(*game);
         if (a >= 0) swap(a, b);
