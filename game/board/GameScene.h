@@ -392,7 +392,9 @@ public:
 
         bool operator==(const RunCell&) const = default;
     };
-    /// The cells, and the board's runs as bit masks (RunBits) worked out from their run colours.
+    /// The cells, and as bit masks (RunBits) what the search asks of them: the links between
+    /// neighbours, worked out again only for the cells that changed, and the runs and the cells
+    /// that may match, worked out from the links of the whole board at each fill that changed any.
     struct RunTable {
         std::vector<RunCell> cells;
         /// Each cell's piece code and state as one number (kUnread before the first fill): the
@@ -406,7 +408,7 @@ public:
         RunBits covered = 0, glass = 0;  // RunCell::covered(), RunCell::glass()
         RunBits skipped = 0;             // RunCell::skipped
         RunBits still = 0;               // resting without glass: may be a square's diagonal cell
-        RunBits moving = 0;       // not resting, else as a run cell: examined by checkSameProc
+        RunBits moving = 0;              // a run cell but for its rest: checkSameProc asks the pieces
         RunBits acrossRuns = 0, downRuns = 0;  // in a run of three or more along the row, the column
         RunBits mayMatch = 0;                  // mayMatchByRunTables
         bool operator==(const RunTable&) const = default;

@@ -291,8 +291,8 @@ void GameScene::fillRunTables() {
     const int w = boardWidth, h = boardHeight, cells = boardWidth * boardHeight;
     const auto size = static_cast<std::size_t>(cells);
     RunTable& table = runTable;
-    // Only cells whose piece, cover, visibility or rest changed since the last fill are read
-    // again, and only their links to their four neighbours; the runs are then a few operations
+    // Only cells whose piece, cover, visibility or state changed since the last fill are worked
+    // out again, with their links to their four neighbours; the runs are then a few operations
     // on the links of the whole board.
     const bool fresh = table.cells.size() != size || table.width != w;
     if (fresh) {
@@ -357,7 +357,9 @@ void GameScene::fillRunTables() {
             if (recolour && column > 0) assignBit(sameColour, bit >> 1, entries[cell - 1].colour == colour);
             if (recolour && column < w - 1) assignBit(sameColour, bit, entries[cell + 1].colour == colour);
         }
-        entry.cover = (covered & bit) == 0 ? 0 : (glass & bit) == 0 ? RunCell::kCovered : RunCell::kCovered | RunCell::kGlass;
+        entry.cover = (covered & bit) == 0 ? 0
+                      : (glass & bit) == 0 ? RunCell::kCovered
+                                           : RunCell::kCovered | RunCell::kGlass;
         entry.resting = int(std::uint32_t(pieceKeys[cell] >> 32)) == tile::state::kResting;
         const bool matches = !neverMatches(entry.colour), shown = entry.cover == 0 && entry.visible;
         assignBit(skipped, bit, entry.skipped);
@@ -439,7 +441,7 @@ void GameScene::checkDelCoinAll_2(float) {
     cascadeCheckRunning = true;
     actCounters.clear();
     actRecords.clear();
-    checkSameProc();  // fills the run tables too
+    checkSameProc();  // fills the run table too
 
     auto eligible = [this](int cell) {
         const GameCoin* piece = getCoinById(cell);

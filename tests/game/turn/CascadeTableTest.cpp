@@ -11,7 +11,9 @@ using namespace turntest;
 
 bool matchesAtAll(int colour) { return colour != tile::kColourBomb && colour != tile::kCat && !tile::isCream(colour); }
 
-bool uncovered(const GameScene& game, int cell) { return game.isCheckinGlass(cell) == -1 && game.isThereGrease(cell) == -1; }
+bool uncovered(const GameScene& game, int cell) {
+    return game.isCheckinGlass(cell) == -1 && game.isThereGrease(cell) == -1;
+}
 
 /// Whether checkinOtherPlace could find a match on the cell, from the pieces: a run cell of a
 /// colour that matches, with two more of its run cells along a line, or one each way and the
@@ -21,9 +23,9 @@ bool mayMatchByPieces(const GameScene& game, int cell) {
     const int colour = GameScene::remarkType(game.getCoinById(cell)->getType());
     if (!matchesAtAll(colour) || !game.isRunCell(cell, colour)) return false;
     if (game.VChain(cell) >= 2 || game.HChain(cell) >= 2) return true;
-    for (const int down : {-1, 1}) {
-        for (const int right : {-1, 1}) {
-            const int r = row + down, c = column + right;
+    for (const int rowStep : {-1, 1}) {
+        for (const int columnStep : {-1, 1}) {
+            const int r = row + rowStep, c = column + columnStep;
             if (r < 0 || r >= h || c < 0 || c >= w) continue;
             const GameCoin* corner = game.getCoinById(r * w + c);
             if (game.isRunCell(r * w + column, colour) && game.isRunCell(row * w + c, colour) &&
