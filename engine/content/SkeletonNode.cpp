@@ -75,25 +75,35 @@ const SkeletonNode::Track* SkeletonNode::findTrack(int number) const {
 }
 
 SkeletonNode::Track& SkeletonNode::trackAt(int number) {
+    if (Track* found = findTrack(number)) return *found;
     auto it = tracks_.begin();
     while (it != tracks_.end() && it->number < number) ++it;
-    if (it == tracks_.end() || it->number != number) it = tracks_.insert(it, NumberedTrack{number, Track{}});
-    return it->track;
+    return tracks_.insert(it, NumberedTrack{number, Track{}})->track;
 }
 
 bool SkeletonNode::setAnimation(int track, std::string_view name, bool loop) {
     const SkeletonAnimation* animation = findAnimationOrLog(name);
     if (!animation) return false;
-    Track& entry = trackAt(track);
-    entry.animation = animation;
-    entry.time = 0.f;
-    entry.loop = loop;
-    entry.complete = false;
-    entry.queue.clear();
+    start(trackAt(track), *animation, loop);
+    return true;
+}
+
+bool SkeletonNode::restartAnimation(int track, bool loop) {
+    Track* entry = findTrack(track);
+    if (!entry || !entry->animation) return false;
+    start(*entry, *entry->animation, loop);
+    return true;
+}
+
+void SkeletonNode::start(Track& track, const SkeletonAnimation& animation, bool loop) {
+    track.animation = &animation;
+    track.time = 0.f;
+    track.loop = loop;
+    track.complete = false;
+    track.queue.clear();
     ++generation_;
     poseDirty_ = true;
     resumeUpdates();
-    return true;
 }
 
 bool SkeletonNode::addAnimation(int track, std::string_view name, bool loop, float delay) {

@@ -46,6 +46,9 @@ public:
     /// Starts `name` on `track` from its beginning, replacing what the track played and what
     /// was queued on it. False (logged) when the skeleton has no such animation.
     bool setAnimation(int track, std::string_view name, bool loop);
+    /// Starts the track's animation again from its beginning, as setAnimation with its name
+    /// would (a pooled skeleton shown again). False, changing nothing, on an empty track.
+    bool restartAnimation(int track, bool loop);
     /// Queues `name` to start `delay` seconds after the track's current pass ends (at once on
     /// an empty or complete track). False (logged) for an unknown name.
     bool addAnimation(int track, std::string_view name, bool loop, float delay = 0.f);
@@ -116,6 +119,8 @@ private:
     }
     /// The track numbered `number`, added (empty) when there is none.
     Track& trackAt(int number);
+    /// Starts `animation` on `track` from its beginning, dropping what was queued.
+    void start(Track& track, const SkeletonAnimation& animation, bool loop);
     /// Advances one track; false when a listener changed the tracks (stop this update).
     bool advanceTrack(int index, float delta);
     void startNext(Track& track, float overshoot);

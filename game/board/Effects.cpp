@@ -1,5 +1,7 @@
 // Effects: the catalogue of skeletal effects by number, where each one is shown, and the pool of
 // effect pieces that carry the effects and flights which must not move with a board piece.
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -78,10 +80,25 @@ constexpr EffectEntry kCatalogue[] = {
     {101, "anieff/5th_round_notification/json", Variants::None, Placement::Notice, kPooledZ, false, false},
 };
 
-const EffectEntry* findEffect(int effect) {
+// Effect numbers run from 0 to 101: each one's place in the catalogue, found by index.
+constexpr int kLastEffect = 101;
+static_assert([] {
     for (const EffectEntry& entry : kCatalogue)
-        if (entry.effect == effect) return &entry;
-    return nullptr;
+        if (entry.effect < 0 || entry.effect > kLastEffect) return false;
+    return true;
+}());
+constexpr auto kPlaceOfEffect = [] {
+    std::array<std::int8_t, kLastEffect + 1> places{};
+    places.fill(-1);
+    for (std::size_t i = std::size(kCatalogue); i-- > 0;)  // the first entry of a number wins
+        places[static_cast<std::size_t>(kCatalogue[i].effect)] = static_cast<std::int8_t>(i);
+    return places;
+}();
+
+const EffectEntry* findEffect(int effect) {
+    if (effect < 0 || effect > kLastEffect) return nullptr;
+    const int place = kPlaceOfEffect[static_cast<std::size_t>(effect)];
+    return place < 0 ? nullptr : &kCatalogue[place];
 }
 
 /// The variant of one showing of `entry`, drawn now: 1 to 3, or 0 for an effect without variants.
@@ -106,9 +123,12 @@ std::string effectFolder(const EffectEntry& entry, int variant) {
 constexpr std::size_t kVariantSlots = 4;  // variant 0 and 1 to 3
 
 /// A new skeleton of the effect in `folder`, kept by `pool`; null when its files cannot be loaded.
+/// Its animation is set from the start, so that each showing only starts it over.
 mySpine* addSpine(GameScene::EffectSpinePool& pool, const std::string& folder) {
     mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
-    if (spine) pool.spines.emplace_back(spine);
+    if (!spine) return nullptr;
+    spine->setAnimation(1, "animation", false);
+    pool.spines.emplace_back(spine);
     return spine;
 }
 
@@ -129,6 +149,19 @@ mySpine* takeSpine(GameScene::EffectSpinePool& pool, const EffectEntry& entry, i
     return addSpine(pool, effectFolder(entry, variant));
 }
 
+/// `piece` is as dressing it with code 0 (setNewCoin(piece, 0)) leaves it, its visibility
+/// aside: the pooled pieces that carried an effect last are, and dressing them again would
+/// change nothing. `blank` is code 0's picture.
+bool dressedBlank(const GameCoin& piece, const pe::Texture* blank, float scale) {
+    if (piece.getType() != 0 || piece.getTexture() != blank || piece.getChildrenCount() != 0) return false;
+    if (piece.getRotation() != 0.f || piece.getScaleX() != scale || piece.getScaleY() != scale) return false;
+    if (piece.getAnchorPoint() != pe::Vec2(0.5f, 0.5f)) return false;
+    // The picture's whole rectangle as the box; without a picture, an empty one and any box.
+    if (!blank) return piece.getTextureRect() == pe::Rect();
+    const pe::Rect whole(pe::Vec2(), blank->getContentSize());
+    return piece.getTextureRect() == whole && piece.getContentSize() == whole.size;
+}
+
 }  // namespace
 
 void GameScene::AddSpineEff(GameCoin* host, int effect) {
@@ -143,8 +176,9 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
     if (effectSpines.size() <= slot) effectSpines.resize(std::size(kCatalogue) * kVariantSlots);
     mySpine* spine = takeSpine(effectSpines[slot], *entry, variant);
     if (!spine) return;  // the engine has logged the missing file; the game goes on without it
-    // A looping effect loops from its first pass.
-    spine->setAnimation(1, "animation", entry->loop);
+    // A looping effect loops from its first pass. The pool's skeletons have their animation
+    // (a file without it is logged again).
+    if (!spine->restartAnimation(1, entry->loop)) spine->setAnimation(1, "animation", entry->loop);
     spine->setPosition(cellSize * 0.5f, cellSize * 0.5f);
 
     switch (entry->placement) {
@@ -152,7 +186,8 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
         GameCoin* piece = getNewEffCoin();
         if (!piece) return;
         piece->removeAllChildrenWithCleanup(true);
-        setNewCoin(piece, 0);
+        if (!blankPicture) blankPicture = coinTexture(0);
+        if (!dressedBlank(*piece, blankPicture, coinScale)) setNewCoin(piece, 0);
         piece->setLocalZOrder(entry->z);
         piece->setPosition(host->getPosition());
         piece->setVisible(true);

@@ -738,6 +738,7 @@ public:
         std::size_t next = 0;  // where the search for a detached one starts
     };
     std::vector<EffectSpinePool> effectSpines;
+    const pe::Texture* blankPicture = nullptr;  // code 0's, once looked up
 
     // ============================================================================================
     // Colour bomb (ColourBomb.cpp)

@@ -248,8 +248,10 @@ std::optional<std::string> readAsset(const std::string& path, const char* what) 
 }  // namespace
 
 const SkeletonAnimation* SkeletonData::findAnimation(std::string_view name) const {
-    const auto it = std::find_if(animations.begin(), animations.end(), [&](const auto& a) { return a.name == name; });
-    return it == animations.end() ? nullptr : &*it;
+    // A plain walk: skeletons have one animation or a few, and effects start theirs by the dozen.
+    for (const SkeletonAnimation& animation : animations)
+        if (animation.name == name) return &animation;
+    return nullptr;
 }
 
 int SkeletonData::findBone(const std::string& name) const {

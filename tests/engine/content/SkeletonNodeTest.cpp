@@ -122,6 +122,20 @@ TEST_F(SkeletonNodeTest, AQueuedAnimationFollowsTheCurrentOne) {
     EXPECT_NEAR(skeleton_->getBonePose("root")->y, 15.f, 1e-2f);
 }
 
+TEST_F(SkeletonNodeTest, ARestartPlaysTheTracksAnimationAgainFromItsBeginning) {
+    EXPECT_FALSE(skeleton_->restartAnimation(1, false));  // an empty track has nothing to play again
+    EXPECT_EQ(skeleton_->getCurrentAnimationName(1), "");
+    skeleton_->setAnimation(1, "animation", false);
+    skeleton_->addAnimation(1, "idle", true);
+    updates(20);
+    ASSERT_TRUE(skeleton_->restartAnimation(1, true));
+    EXPECT_EQ(skeleton_->getCurrentTime(1), 0.f);
+    updates(91);  // looping now, and what was queued is dropped
+    EXPECT_EQ(skeleton_->getCurrentAnimationName(1), "animation");
+    EXPECT_EQ(completions_, (std::vector<std::string>{"animation@1 after 50", "animation@1 after 80",
+                                                      "animation@1 after 110"}));
+}
+
 TEST_F(SkeletonNodeTest, ALaterTrackOverridesOnlyWhatItKeys) {
     skeleton_->setAnimation(0, "animation", false);
     skeleton_->setAnimation(2, "idle", false);

@@ -73,6 +73,32 @@ TEST_F(TurnTest, AnEffectShownAgainStartsAFinishedSkeletonOver) {
     EXPECT_TRUE(shown->isComplete(1));
 }
 
+TEST_F(TurnTest, APooledPieceDressedOtherwiseIsDressedBlankBeforeItCarriesAnEffect) {
+    ASSERT_NE(open(kSmallBoard), nullptr);
+    const std::size_t count = game->effCoinList.size();
+    const auto next = [&](std::size_t ahead) {
+        return game->effCoinList[(static_cast<std::size_t>(game->effCoinCursor) + ahead) % count];
+    };
+    // The next two pieces the pool hands out: one dressed for a flight, one blank but turned.
+    GameCoin* flyer = next(1);
+    game->setNewCoin(flyer, tile::kFirstPlain);
+    flyer->setVisible(false);
+    GameCoin* turned = next(2);
+    game->setNewCoin(turned, 0);
+    turned->setRotation(30.f);
+    GameCoin* host = at(1, 1);
+    game->AddSpineEff(host, 0);
+    game->AddSpineEff(host, 0);
+    for (GameCoin* piece : {flyer, turned}) {
+        EXPECT_EQ(piece->getType(), 0);
+        EXPECT_EQ(piece->getTexture(), game->coinTexture(0));
+        EXPECT_EQ(piece->getRotation(), 0.f);
+        EXPECT_EQ(piece->getScaleX(), game->coinScale);
+        EXPECT_TRUE(piece->isVisible());
+        EXPECT_EQ(piece->getChildrenCount(), 1u);
+    }
+}
+
 TEST_F(TurnTest, AGlowKeptOnItsHostLoops) {
     ASSERT_NE(open(kSmallBoard), nullptr);
     GameCoin* host = at(1, 1);
