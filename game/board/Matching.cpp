@@ -214,36 +214,38 @@ int GameScene::checkinOtherPlaceTwoAct(int code, int cell, int, int, int) {
 
 void GameScene::calcpart(int param, const pe::Vec2& centrePos, int shape, GameCoin* centrePiece, int newCode,
                          int context) {
-    auto take = [](std::vector<int>& arm, std::vector<int>& into) {
-        into.insert(into.end(), arm.begin(), arm.end());
-        arm.clear();
-    };
-    std::vector<int> cells;
     if (shape == kSelectOnly) {
-        take(param == 0 ? runUp : runLeft, cells);
-        take(param == 0 ? runDown : runRight, cells);
-        for (const int cell : cells) addSelectCoins(cell);
+        for (std::vector<int>* arm : {param == 0 ? &runUp : &runLeft, param == 0 ? &runDown : &runRight}) {
+            for (const int cell : *arm) addSelectCoins(cell);
+            arm->clear();
+        }
         return;
     }
     if (!centrePiece) return;
+    // The record: the matched cells, then the centre, the white-stone flag and the new code.
+    std::vector<int> entry;
+    entry.reserve(runUp.size() + runDown.size() + runLeft.size() + runRight.size() + 4);
+    auto take = [&entry](std::vector<int>& arm) {
+        entry.insert(entry.end(), arm.begin(), arm.end());
+        arm.clear();
+    };
     if (shape == kLineOfFour || shape == kLineOfFive) {
-        take(param == 0 ? runUp : runLeft, cells);
-        take(param == 0 ? runDown : runRight, cells);
+        take(param == 0 ? runUp : runLeft);
+        take(param == 0 ? runDown : runRight);
     } else {
-        take(runUp, cells);
-        take(runDown, cells);
-        take(runLeft, cells);
-        take(runRight, cells);
-        if (shape >= 2 && shape <= 5) cells.push_back(param);
+        take(runUp);
+        take(runDown);
+        take(runLeft);
+        take(runRight);
+        if (shape >= 2 && shape <= 5) entry.push_back(param);
     }
 
-    actCounters.push_back(static_cast<int>(cells.size()) + 1);
+    actCounters.push_back(static_cast<int>(entry.size()) + 1);
     const int record = static_cast<int>(actCounters.size());
     const int centre = centrePiece->getIndex();
-    for (const int cell : cells) addSelectCoinsAct(cell, centrePos, centrePiece, newCode, 0, record);
+    for (const int cell : entry) addSelectCoinsAct(cell, centrePos, centrePiece, newCode, 0, record);
     addSelectCoinsAct(centre, centrePos, centrePiece, newCode, 1, record);
 
-    std::vector<int> entry = cells;
     entry.push_back(centre);
     int whiteStone = checkWhiteBotStonebyAct(entry) ? 1 : 0;
     if (context == kSwapContext) whiteStone += kSwapContext;
