@@ -38,25 +38,7 @@ void forEachAction(std::span<FiniteTimeAction* const> actions, const char* who, 
 
 // --- base classes ---------------------------------------------------------------------------
 
-void Action::startWithTarget(Node* target) {
-    originalTarget_ = target;
-    target_ = target;
-}
-
-void Action::stop() { target_ = nullptr; }
-
 bool Action::isDone() const { return true; }
-
-bool ActionInterval::initWithDuration(float d) {
-    duration_ = nonNegative(d);
-    return true;
-}
-
-void ActionInterval::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    elapsed_ = 0.f;
-    firstTick_ = true;
-}
 
 void ActionInterval::step(float dt) {
     elapsed_ += nonNegative(dt);
@@ -66,11 +48,6 @@ void ActionInterval::step(float dt) {
 }
 
 bool ActionInterval::isDone() const { return !firstTick_ && timeReached(elapsed_, duration_); }
-
-void ActionInstant::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    done_ = false;
-}
 
 void ActionInstant::step(float /*dt*/) {
     update(1.f);
@@ -616,15 +593,31 @@ CallFunc* CallFunc::create(std::function<void()> function) {
     return autoreleased(call);
 }
 
+CallFunc::~CallFunc() {
+    if (inlineOps_) inlineOps_->destroy(inline_);
+}
+
 void CallFunc::update(float /*t*/) {
-    if (!function_) return;
+    if (!inlineOps_ && !function_) return;
     // The call may drop the last other reference to this action: it lives until the call
     // returns (holding it costs less than copying the function, which may allocate).
     const RefPtr<CallFunc> self(this);
-    function_();
+    if (inlineOps_) inlineOps_->call(inline_);
+    else function_();
 }
 
-CallFunc* CallFunc::clone() const { return create(function_); }
+CallFunc* CallFunc::clone() const {
+    if (!inlineOps_) return create(function_);
+    auto* call = new CallFunc();
+    try {
+        inlineOps_->copy(inline_, call->inline_);
+    } catch (...) {
+        delete call;
+        throw;
+    }
+    call->inlineOps_ = inlineOps_;
+    return autoreleased(call);
+}
 
 Show* Show::create() { return autoreleased(new Show()); }
 void Show::update(float /*t*/) {

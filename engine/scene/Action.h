@@ -9,8 +9,11 @@
 #include <array>
 #include <concepts>
 #include <functional>
+#include <cstddef>
 #include <initializer_list>
+#include <new>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -32,8 +35,11 @@ public:
 
     /// A fresh copy that can run on another node.
     virtual Action* clone() const = 0;
-    virtual void startWithTarget(Node* target);
-    virtual void stop();
+    virtual void startWithTarget(Node* target) {
+        originalTarget_ = target;
+        target_ = target;
+    }
+    virtual void stop() { target_ = nullptr; }
     virtual bool isDone() const;
     /// Advances by dt seconds (called once per frame by the action manager).
     virtual void step(float dt) = 0;
@@ -67,8 +73,16 @@ protected:
 
 class ActionInterval : public FiniteTimeAction {
 public:
-    bool initWithDuration(float d);
-    void startWithTarget(Node* target) override;
+    /// A negative duration (or NaN) is taken as 0.
+    bool initWithDuration(float d) {
+        duration_ = d >= 0.f ? d : 0.f;
+        return true;
+    }
+    void startWithTarget(Node* target) override {
+        FiniteTimeAction::startWithTarget(target);
+        elapsed_ = 0.f;
+        firstTick_ = true;
+    }
     void step(float dt) override;
     bool isDone() const override;
     float getElapsed() const { return elapsed_; }
@@ -81,7 +95,10 @@ protected:
 
 class ActionInstant : public FiniteTimeAction {
 public:
-    void startWithTarget(Node* target) override;
+    void startWithTarget(Node* target) override {
+        FiniteTimeAction::startWithTarget(target);
+        done_ = false;
+    }
     void step(float dt) override;
     bool isDone() const override { return done_; }
     ActionInstant* clone() const override = 0;
@@ -377,13 +394,64 @@ protected:
 // --- instant ----------------------------------------------------------------------------------
 class CallFunc : public ActionInstant {
 public:
+    /// A small call-back (one capturing a few pointers and numbers, as nearly all do) is kept
+    /// in the action itself, with no allocation of its own; a larger one in a std::function.
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, std::function<void()>> && std::invocable<std::decay_t<F>&> &&
+                 std::copy_constructible<std::decay_t<F>>)
+    static CallFunc* create(F&& function);
+    /// An empty function makes a call-back that does nothing.
     static CallFunc* create(std::function<void()> function);
+    ~CallFunc() override;
     void update(float t) override;
     CallFunc* clone() const override;
 
 private:
-    std::function<void()> function_;
+    static constexpr std::size_t kInlineSize = 48;
+    // How a call-back kept inline is called, copied (clone) and destroyed.
+    struct InlineOps {
+        void (*call)(void* stored);
+        void (*copy)(const void* stored, void* into);
+        void (*destroy)(void* stored) noexcept;
+    };
+    template <class D>
+    static constexpr InlineOps kInlineOps{
+        [](void* stored) { (*static_cast<D*>(stored))(); },
+        [](const void* stored, void* into) { ::new (into) D(*static_cast<const D*>(stored)); },
+        [](void* stored) noexcept { static_cast<D*>(stored)->~D(); },
+    };
+    template <class D>
+    static constexpr bool kFitsInline = sizeof(D) <= kInlineSize && alignof(D) <= alignof(std::max_align_t) &&
+                                        std::is_nothrow_destructible_v<D>;
+
+    alignas(std::max_align_t) unsigned char inline_[kInlineSize];
+    const InlineOps* inlineOps_ = nullptr;  // set while inline_ holds a call-back
+    std::function<void()> function_;        // a call-back too large to keep inline
 };
+
+template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, std::function<void()>> && std::invocable<std::decay_t<F>&> &&
+             std::copy_constructible<std::decay_t<F>>)
+CallFunc* CallFunc::create(F&& function) {
+    using D = std::decay_t<F>;
+    if constexpr (std::is_pointer_v<D>) {
+        if (!function) return create(std::function<void()>());  // a null function pointer does nothing
+    }
+    if constexpr (kFitsInline<D>) {
+        auto* call = new CallFunc();
+        try {
+            ::new (static_cast<void*>(call->inline_)) D(std::forward<F>(function));
+        } catch (...) {
+            delete call;
+            throw;
+        }
+        call->inlineOps_ = &kInlineOps<D>;
+        call->autorelease();
+        return call;
+    } else {
+        return create(std::function<void()>(std::forward<F>(function)));
+    }
+}
 
 class Show : public ActionInstant {
 public:

@@ -104,7 +104,8 @@ void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eas
     }
     // Every refill and drop sets pieces falling by the dozen: each piece keeps its fall and runs
     // it again with the new end and time, as a new one would run.
-    GameCoin::Fall& kept = keptFall(piece, eased);
+    GameCoin::Fall& kept = piece->falls[eased ? 1 : 0];
+    if (!kept.sequence) keptFall(piece, eased);  // made on the first fall
     const float lastTime = kept.move->getDuration();
     kept.move->initWithDuration(time);
     kept.move->setEndPosition(target);

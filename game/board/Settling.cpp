@@ -1,5 +1,8 @@
 // Settling: pieces step down into empty cells and slide diagonally into cells that blockers
 // shadow from above, one cell at a time, each step ending in the common end-of-move call-back.
+#include <array>
+#include <cstdint>
+
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
 
@@ -37,15 +40,32 @@ bool GameScene::settlePiece(int cell) {
 
 void GameScene::checkDropforBlack() {
     if (pieceStates.count(tile::state::kEmpty) == 0) return;  // no cell to settle into
-    const int w = boardWidth;
+    const int w = boardWidth, h = boardHeight;
     auto empty = [this](int j) { return getCoinById(j)->getState() == tile::state::kEmpty; };
-    // settlePiece asks the same first question; asked here, the cells with no empty cell below
-    // them (nearly all) cost a few loads.
+    // settlePiece asks first whether the cell below or a diagonal one is empty: asked here of a
+    // mask of each row's empty cells, the cells with none (nearly all) cost a shift and a test.
+    constexpr int kMaskedRows = 32, kMaskedColumns = 62;
+    if (w <= 0 || h > kMaskedRows || w > kMaskedColumns) {
+        for (int column = 0; column < w; ++column)
+            for (int row = h - 2; row >= 0; --row) settlePiece(row * w + column);
+        return;
+    }
+    std::array<std::uint64_t, kMaskedRows> emptyInRow{};  // bit c + 1: the cell in column c
+    auto maskRow = [&](int row) {
+        std::uint64_t mask = 0;
+        for (int column = 0; column < w; ++column)
+            if (empty(row * w + column)) mask |= std::uint64_t{2} << column;
+        emptyInRow[static_cast<std::size_t>(row)] = mask;
+    };
+    for (int row = 1; row < h; ++row) maskRow(row);
     for (int column = 0; column < w; ++column) {
-        for (int row = boardHeight - 2; row >= 0; --row) {
-            const int below = (row + 1) * w + column;
-            if (empty(below) || (column > 0 && empty(below - 1)) || (column < w - 1 && empty(below + 1)))
-                settlePiece(row * w + column);
+        for (int row = h - 2; row >= 0; --row) {
+            // Bits c, c + 1 and c + 2: the cells below-left, below and below-right.
+            if ((emptyInRow[static_cast<std::size_t>(row + 1)] >> column & 7u) == 0) continue;
+            if (!settlePiece(row * w + column)) continue;
+            // The piece moved down into the row below: both rows changed.
+            if (row > 0) maskRow(row);
+            maskRow(row + 1);
         }
     }
 }

@@ -1,4 +1,6 @@
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "SceneTestSupport.h"
 #include "engine/scene/Action.h"
@@ -265,6 +267,24 @@ TEST_F(ActionTest, ClonesRunIndependently) {
     frames(6);
     EXPECT_FLOAT_EQ(node->getPositionX(), 10.f);
     EXPECT_FLOAT_EQ(other->getPositionX(), 10.f);
+}
+
+// A call-back holds what it captured, kept in the action or (too large) beside it, until its
+// action is gone; a clone holds its own copy.
+TEST_F(ActionTest, CallbacksHoldTheirCapturesUntilTheirActionsAreGone) {
+    auto held = std::make_shared<int>(0);
+    std::array<char, 64> bulk{};
+    bulk[0] = 1;
+    auto* small = CallFunc::create([held] { ++*held; });
+    auto* large = CallFunc::create([held, bulk] { *held += 10 * bulk[0]; });
+    Node* other = Node::create();
+    scene->addChild(other);
+    node->runAction(Sequence::create(small, large));
+    other->runAction(Sequence::create(small->clone(), large->clone()));
+    EXPECT_EQ(held.use_count(), 5);
+    frames(2);
+    EXPECT_EQ(*held, 22);
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 // Eases: exact ends, and the curves' known points.
