@@ -211,8 +211,9 @@ void GameScene::DelCoin(int cell, int marker) {
     }
     piece->setState(tile::state::kEmpty);
     piece->setVisible(false);
-    piece->setPosition(getCoinPos(cell));
-    if (feel) feel->pieceCleared(code, getCoinPos(cell));
+    const pe::Vec2 at = getCoinPos(cell);
+    piece->setPosition(at);
+    if (feel) feel->pieceCleared(code, at);
     AddMark(piece, 10 * marker + 10);
 }
 

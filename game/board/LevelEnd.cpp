@@ -35,6 +35,13 @@ constexpr float kEndCheckDelay = 0.1f;
 
 /// The leading decimal number of `text`, 0 when there is none.
 int leadingNumber(const std::string& text) {
+    // The counters hold plain digits, read every frame: those are summed up here directly.
+    if (!text.empty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int value = 0;
+        for (const char c : text) value = value * 10 + (c - '0');
+        return value;
+    }
     const long value = std::strtol(text.c_str(), nullptr, 10);
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
