@@ -21,8 +21,11 @@ NullAudio::NullAudio() {
 }
 
 std::uint32_t NullAudio::pathNumber(const std::string& path) {
+    Recent& recent = recent_[(reinterpret_cast<std::uintptr_t>(&path) / sizeof(std::string)) % recent_.size()];
+    if (recent.given == &path && paths_[recent.number].text == path) return recent.number;
     const auto [it, added] = pathNumbers_.try_emplace(path, static_cast<std::uint32_t>(paths_.size()));
     if (added) paths_.push_back(Path{path});
+    recent = Recent{&path, it->second};
     return it->second;
 }
 

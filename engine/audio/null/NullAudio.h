@@ -101,6 +101,14 @@ private:
     std::deque<Record> records_;
     std::vector<Path> paths_;
     std::unordered_map<std::string, std::uint32_t> pathNumbers_;
+    /// Paths found lately, by the address of the string they were given in: the game passes
+    /// the same few strings again and again, and a hit costs one comparison instead of a
+    /// hash. The text is compared too, so a string changed or made anew is simply looked up.
+    struct Recent {
+        const std::string* given = nullptr;
+        std::uint32_t number = 0;
+    };
+    std::array<Recent, 32> recent_{};
     std::string music_;
     bool musicPaused_ = false;
     float musicVolume_ = 1.f;

@@ -44,6 +44,25 @@ TEST(NullAudioTest, TakeCallsReturnsTheRecordAndStartsAFreshOne) {
     EXPECT_EQ(audio.calls().size(), 1u);
 }
 
+// Paths are remembered by the string object they came in; one object given different paths
+// over time must record each as it was, and a copy of a path is the same path.
+TEST(NullAudioTest, ARecordedPathIsTheTextGivenWhateverStringHeldIt) {
+    NullAudio audio;
+    std::string path = "sound/al_go.mp3";
+    audio.playEffect(path);
+    path = "sound/mismatch.mp3";
+    audio.playEffect(path);
+    path.back() = '4';
+    audio.unloadEffect(path);
+    const std::string copy = "sound/mismatch.mp3";
+    audio.playEffect(copy);
+    audio.playEffect(path);
+    EXPECT_EQ(audio.filesOf("playEffect"),
+              (std::vector<std::string>{"sound/al_go.mp3", "sound/mismatch.mp3", "sound/mismatch.mp3", "sound/mismatch.mp4"}));
+    EXPECT_EQ(audio.filesOf("unloadEffect"), std::vector<std::string>{"sound/mismatch.mp4"});
+    EXPECT_TRUE(audio.isEffectLoaded("sound/mismatch.mp3"));
+}
+
 TEST(NullAudioTest, EffectIdsAreDistinctAndNeverTheNoEffectId) {
     NullAudio audio;
     const unsigned first = audio.playEffect("sound/a.mp3");
