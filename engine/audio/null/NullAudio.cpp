@@ -16,6 +16,9 @@ constexpr const char* kMethodNames[] = {
 }  // namespace
 
 NullAudio::NullAudio() {
+    // Room for a game's sounds, so that the first play of each grows nothing.
+    paths_.reserve(64);
+    pathNumbers_.reserve(64);
     paths_.push_back(Path{});  // number 0, the empty path of the calls without one
     pathNumbers_.emplace(std::string(), 0);
 }
