@@ -198,24 +198,23 @@ void SkeletonNode::update(float dt) {
         unscheduleUpdate();
         return;
     }
-    const RefPtr<SkeletonNode> guard(this);  // a listener may remove this node
-    // advanceTrack reports any change a listener made to the tracks, and the update stops there:
+    // Only a listener may remove this node while it updates.
+    const RefPtr<SkeletonNode> guard(completeListener_ ? this : nullptr);
+    // endPass reports any change a listener made to the tracks, and the update stops there:
     // while it goes on, the list is as it was.
-    for (std::size_t i = 0; i < tracks_.size(); ++i)
-        if (!advanceTrack(tracks_[i].number, delta)) break;
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        Track& track = tracks_[i].track;
+        if (!track.animation || (track.complete && track.queue.empty())) continue;
+        track.time += delta;
+        if (track.time < 0.f || !timeReached(track.time, track.animation->duration)) continue;
+        if (!endPass(tracks_[i].number, track)) break;
+    }
     setupPoseShown_ = false;
     poseDirty_ = true;
 }
 
-bool SkeletonNode::advanceTrack(int index, float delta) {
-    Track* const found = findTrack(index);
-    if (!found) return true;
-    Track& track = *found;
-    if (!track.animation || (track.complete && track.queue.empty())) return true;
-    track.time += delta;
+bool SkeletonNode::endPass(int index, Track& track) {
     const float duration = track.animation->duration;
-    if (track.time < 0.f || !timeReached(track.time, duration)) return true;
-
     const unsigned generation = generation_;
     const std::string name = track.animation->name;
     if (track.loop) {

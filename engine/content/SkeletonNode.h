@@ -121,8 +121,10 @@ private:
     Track& trackAt(int number);
     /// Starts `animation` on `track` from its beginning, dropping what was queued.
     void start(Track& track, const SkeletonAnimation& animation, bool loop);
-    /// Advances one track; false when a listener changed the tracks (stop this update).
-    bool advanceTrack(int index, float delta);
+    /// Ends the pass of the track numbered `index` whose time has reached its animation's end:
+    /// loops or completes it, tells the listener, starts what was queued. False when a listener
+    /// changed the tracks (stop this update: `track` may be gone).
+    bool endPass(int index, Track& track);
     void startNext(Track& track, float overshoot);
     void notifyComplete(int track, const std::string& name);
     /// Schedules the per-frame update again while the node is in the running scene.

@@ -55,6 +55,8 @@ public:
     /// Children in the order they were added (not sorted by z).
     const std::vector<Node*>& getChildren() const { return children_; }
     std::size_t getChildrenCount() const { return children_.size(); }
+    /// Makes room for `count` children ahead, so that adding them later allocates nothing.
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(std::string_view name) const;
     /// Depth-first search of the whole subtree for the first node named `name`.

@@ -229,6 +229,8 @@ constexpr Prepared kPrepared[] = {{0, 36}, {23, 16}, {33, 16}, {24, 6}, {1, 4}, 
 }  // namespace
 
 void GameScene::prepareEffectSpines() {
+    // Every effect piece carries a skeleton sooner or later: its room for one is made now.
+    for (GameCoin* piece : effCoinList) piece->reserveChildren(1);
     if (!effectSpines.empty()) return;
     effectSpines.resize(std::size(kCatalogue) * kVariantSlots);
     for (const Prepared& prepared : kPrepared) {
