@@ -10,8 +10,11 @@ class Ref;
 
 class AutoreleasePool {
 public:
-    /// The pool autorelease() currently adds to.
-    static AutoreleasePool& current();
+    /// The pool autorelease() currently adds to (inline: every factory asks for it).
+    static AutoreleasePool& current() {
+        static AutoreleasePool pool;
+        return pool;
+    }
 
     void add(Ref* object) { objects_.push_back(object); }
     /// Releases every collected reference once. Objects autoreleased while draining are kept

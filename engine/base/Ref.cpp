@@ -1,7 +1,6 @@
 #include "engine/base/Ref.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "engine/base/AutoreleasePool.h"
 
@@ -9,19 +8,9 @@ namespace pe {
 
 Ref::~Ref() = default;
 
-void Ref::release() {
-    assert(referenceCount_ > 0 && "release of an object that has no reference left");
-    if (--referenceCount_ == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::current().add(this);
     return this;
-}
-
-AutoreleasePool& AutoreleasePool::current() {
-    static AutoreleasePool pool;
-    return pool;
 }
 
 void AutoreleasePool::drain() {

@@ -3,6 +3,7 @@
 // object arrays share. A new object starts with one reference owned by its creator;
 // autorelease() hands that reference to the current AutoreleasePool, which drops it when the
 // frame ends. create()-style factories return autoreleased objects.
+#include <cassert>
 #include <cstdint>
 
 namespace pe {
@@ -14,8 +15,12 @@ public:
 
     /// Adds one reference.
     void retain() noexcept { ++referenceCount_; }
-    /// Drops one reference; the object is deleted when none is left.
-    void release();
+    /// Drops one reference; the object is deleted when none is left. Inline: every smart
+    /// pointer that lets go calls it.
+    void release() {
+        assert(referenceCount_ > 0 && "release of an object that has no reference left");
+        if (--referenceCount_ == 0) delete this;
+    }
     /// Gives one reference to the current autorelease pool; returns this.
     Ref* autorelease();
     std::uint32_t getReferenceCount() const noexcept { return referenceCount_; }
