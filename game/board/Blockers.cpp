@@ -186,7 +186,7 @@ void GameScene::isThereNeiCheckCoin_strawberry(GameCoin* coin) {
                 setNewCoin(c, tile::kOpenRoaster);
                 c->setTag(1);  // opened this turn
             }
-        } else if (const int g = isThereGrease(n);
+        } else if (const int g = greaseCells.empty() ? -1 : isThereGrease(n);
                    g != -1 && greaseList[static_cast<std::size_t>(g)]->getState() == tile::state::kResting) {
             hitGrease(g, c);
         }
@@ -194,6 +194,7 @@ void GameScene::isThereNeiCheckCoin_strawberry(GameCoin* coin) {
 }
 
 void GameScene::isThereNeiCheckCoin_glass(GameCoin* coin) {
+    if (glassList.empty()) return;  // every cleared piece asks
     for (const int n : neighbourCells(coin->getIndex(), boardWidth, boardHeight))
         if (const int g = isCheckinGlass(n); g != -1) lowerGlass(glassList[static_cast<std::size_t>(g)], true);
 }

@@ -52,18 +52,6 @@ BoardGeometry GameScene::geometryFor(int boardWidth, int boardHeight, int devRes
     return geometry;
 }
 
-pe::Vec2 GameScene::getCoinPos(int i) const {
-    int x0 = 0;
-    if (boardWidth % 2 != 0)
-        x0 = winWidth / 2 + (-(boardWidth - 1) / 2) * cellSize;
-    else
-        x0 = winWidth / 2 + (-boardWidth / 2) * cellSize + cellSize / 2;
-    const int y0 = boardTop - cellSize / 2;
-    const int x = x0 + cellSize * (i % boardWidth);
-    const int y = y0 - cellSize * (i / boardWidth);
-    return {static_cast<float>(x), static_cast<float>(y)};
-}
-
 std::string GameScene::coinPicture(int code) {
     // Short enough to stay in the string itself: no allocation (pieces are re-dressed often).
     std::string path = "candy/";

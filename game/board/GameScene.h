@@ -65,8 +65,15 @@ public:
     /// The board size table, then the tall-screen rule when `devResolution` > 2000.
     static BoardGeometry geometryFor(int boardWidth, int boardHeight, int devResolution);
 
-    /// Centre of cell i (no check of i).
-    pe::Vec2 getCoinPos(int i) const;
+    /// Centre of cell i (no check of i). Inline: asked for every piece that moves or clears.
+    pe::Vec2 getCoinPos(int i) const {
+        // Column 0's x: the board is centred on the window, between two columns when even.
+        const int x0 = boardWidth % 2 != 0 ? winWidth / 2 + (-(boardWidth - 1) / 2) * cellSize
+                                            : winWidth / 2 + (-boardWidth / 2) * cellSize + cellSize / 2;
+        const int y0 = boardTop - cellSize / 2;
+        return {static_cast<float>(x0 + cellSize * (i % boardWidth)),
+                static_cast<float>(y0 - cellSize * (i / boardWidth))};
+    }
     /// Element i of coinList (no bounds check).
     GameCoin* getCoinById(int i) const { return coinList[static_cast<std::size_t>(i)]; }
     /// A board sprite of `code` at `position`, added to the scene at z-order 0 (callers set the
