@@ -91,12 +91,15 @@ void Node::insertChild(Node* child, int localZOrder) {
         logAt(LogLevel::Warning, "addChild: node '%s' already has a parent; refused", child->name_.c_str());
         return;
     }
-    for (const Node* n = this; n; n = n->parent_) {
-        if (n == child) {
-            logAt(LogLevel::Warning, "addChild: node '%s' would become its own descendant; refused",
-                  child->name_.c_str());
-            return;
-        }
+    const auto isAncestor = [&] {
+        for (const Node* n = parent_; n; n = n->parent_)
+            if (n == child) return true;
+        return false;
+    };
+    // Only a node with children can be an ancestor of this one (most children added are leaves).
+    if (child == this || (!child->children_.empty() && isAncestor())) {
+        logAt(LogLevel::Warning, "addChild: node '%s' would become its own descendant; refused", child->name_.c_str());
+        return;
     }
     child->retain();
     child->parent_ = this;
@@ -147,7 +150,10 @@ void Node::removeChildByName(std::string_view name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    if (children_.empty()) return;
+    if (!children_.empty()) detachAllChildren(cleanup);  // most pieces asked have none
+}
+
+void Node::detachAllChildren(bool cleanup) {
     std::vector<Node*> old;
     old.swap(children_);  // children added by exit calls go into the fresh list
     sortDirty_ = true;
@@ -342,9 +348,9 @@ void Node::scheduleUpdate() {
     // The node stays alive while its own update runs, even if it removes itself.
     Director::getInstance().getScheduler().scheduleUpdate(
         this,
-        [this](float dt) {
-            RefPtr<Node> guard(this);
-            update(dt);
+        [](void* target, float dt) {
+            const RefPtr<Node> guard(static_cast<Node*>(target));
+            guard->update(dt);
         },
         !running_, update_);
 }

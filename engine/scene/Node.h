@@ -196,6 +196,7 @@ protected:
 private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, std::size_t index, bool cleanup);
+    void detachAllChildren(bool cleanup);
     /// Pauses / resumes this node's actions and timers (not the subtree's).
     void pauseSelf();
     void resumeSelf();

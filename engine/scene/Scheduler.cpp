@@ -47,10 +47,10 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     if (any) purgeRemoved();
 }
 
-void Scheduler::scheduleUpdate(void* target, std::function<void(float)> update, bool paused, UpdateHandle& handle) {
+void Scheduler::scheduleUpdate(void* target, UpdateFunction update, bool paused, UpdateHandle& handle) {
     if (!update) return;
     if (!handle.entry_) {
-        updates_.push_back(std::unique_ptr<Update>(new Update{target, std::move(update), &handle}));
+        updates_.push_back(std::unique_ptr<Update>(new Update{target, update, &handle}));
         handle.entry_ = updates_.back().get();
     }
     if (paused) pausedTargets_.insert(target);
@@ -97,13 +97,12 @@ void Scheduler::runUpdates(float dt) {
         if (update->removed || isPaused(update->target)) continue;
         // Removal waits for the end of the pass, so the entry outlives its own call even if the
         // update unschedules itself or registers others (which may move updates_).
-        runGuarded("per-frame update", [&] { update->function(dt); });
+        runGuarded("per-frame update", [&] { update->function(update->target, dt); });
     }
     --iterating_;
     purgeRemoved();
     // Removed updates are dropped here, once a frame, rather than by every removal: nodes that
-    // leave the scene by the dozen would each move the whole list. Their functions (a node's
-    // update call) hold nothing.
+    // leave the scene by the dozen would each move the whole list.
     if (iterating_ == 0) std::erase_if(updates_, [](const std::unique_ptr<Update>& update) { return update->removed; });
 }
 

@@ -23,7 +23,7 @@ struct UpdateHandle::Entry {
     static void* operator new(std::size_t size) { return smallblocks::allocate(size); }
     static void operator delete(void* block, std::size_t size) noexcept { smallblocks::deallocate(block, size); }
     void* target;
-    std::function<void(float)> function;
+    void (*function)(void* target, float dt);
     UpdateHandle* handle;  // null once removed
     bool removed = false;
 };
@@ -44,9 +44,11 @@ public:
     /// handle).
     void unscheduleAllForTarget(void* target);
 
-    /// Per-frame update of `target` (e.g. Node::update), kept in `handle`; registering again
-    /// while the handle holds one keeps the first. `paused` sets the pause state of the target.
-    void scheduleUpdate(void* target, std::function<void(float)> update, bool paused, UpdateHandle& handle);
+    /// Per-frame update of `target`, `update(target, dt)` (e.g. a node's update), kept in
+    /// `handle`; registering again while the handle holds one keeps the first. `paused` sets
+    /// the pause state of the target.
+    using UpdateFunction = void (*)(void* target, float dt);
+    void scheduleUpdate(void* target, UpdateFunction update, bool paused, UpdateHandle& handle);
     /// Drops the update the handle holds, if any, and empties it.
     void unscheduleUpdate(UpdateHandle& handle);
 

@@ -87,9 +87,16 @@ TEST_F(NodeTest, TreeQueriesAndRefusals) {
     scene->addChild(b);        // already has a parent
     b->addChild(a);            // would make a cycle
     scene->addChild(nullptr);  // null
-    EXPECT_EQ(capture.lines().size(), 3u);
+    Node* root = Node::create();
+    Node* leaf = Node::create();
+    root->addChild(leaf);
+    leaf->addChild(root);  // a root under its own child
+    leaf->addChild(leaf);  // a node under itself
+    EXPECT_EQ(capture.lines().size(), 5u);
     EXPECT_EQ(b->getParent(), a);
     EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(leaf->getChildrenCount(), 0u);
 }
 
 TEST_F(NodeTest, AddingToARunningParentEntersAtOnceAndRemovalExits) {
