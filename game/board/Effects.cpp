@@ -219,12 +219,15 @@ namespace {
 /// The effects a turn shows by the dozen, and how many skeletons of each variant the pool makes
 /// before play: the piece-clear effect (on nearly every effect piece at once), the effects of
 /// special pieces being made and fired, and those the end-of-level bonus shows on every piece
-/// it converts.
+/// it converts; then one or two of those that first show in the busiest frames (a bomb's and a
+/// colour bomb's glows, the butterflies of a colour bomb).
 struct Prepared {
     int effect;
     std::size_t count;
 };
-constexpr Prepared kPrepared[] = {{0, 36}, {23, 16}, {33, 16}, {24, 6}, {1, 4}, {2, 4}, {3, 2}, {4, 2}, {31, 4}, {32, 4}};
+constexpr Prepared kPrepared[] = {{0, 36}, {23, 16}, {33, 16}, {24, 6}, {1, 4},  {2, 4},  {3, 2},
+                                  {4, 2},  {31, 4},  {32, 4},  {12, 1}, {25, 1}, {26, 1}, {27, 2},
+                                  {6, 1},  {7, 1},   {8, 1},   {9, 1},  {10, 1}};
 
 }  // namespace
 
