@@ -61,12 +61,16 @@ std::string GameScene::coinPicture(int code) {
 }
 
 pe::Texture* GameScene::coinTexture(int code) {
+    // The plain pieces (nearly every refill) are found by their offset, once their picture is known.
+    const std::size_t plain = static_cast<unsigned>(code) - static_cast<unsigned>(tile::kFirstPlain);
+    if (plain < plainTextures.size() && plainTextures[plain]) return plainTextures[plain];
     const auto known = coinTextures.find(code);
     if (known != coinTextures.end()) return known->second.get();
     // A picture that cannot be loaded is logged by the cache on this first request only, as
     // it would be on any later one.
     pe::Texture* texture = pe::TextureCache::getInstance().addImage(coinPicture(code));
     coinTextures.emplace(code, texture);
+    if (plain < plainTextures.size()) plainTextures[plain] = texture;  // held by coinTextures
     return texture;
 }
 

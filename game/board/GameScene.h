@@ -90,6 +90,7 @@ public:
     /// per code: pieces are re-dressed by the dozen in a frame.
     pe::Texture* coinTexture(int code);
     std::unordered_map<int, pe::RefPtr<pe::Texture>> coinTextures;
+    std::array<pe::Texture*, 16> plainTextures{};  // coinTextures' pictures of codes kFirstPlain.., found
 
     pe::RefPtr<Level> level;  // the level being played, held until the scene is destroyed
     int boardWidth = 0;
