@@ -184,30 +184,28 @@ std::vector<std::string> SkeletonNode::getAnimationNames() const {
 void SkeletonNode::update(float dt) {
     const float delta = dt * timeScale_;
     if (delta <= 0.f) return;
-    // A finished effect stays in the scene until its piece is reused: with every track complete
-    // (or empty) there is nothing to advance, and its pose is the one already computed.
-    const auto advances = [](const NumberedTrack& entry) {
-        const Track& track = entry.track;
-        return track.animation && !(track.complete && track.queue.empty());
-    };
-    if (std::none_of(tracks_.begin(), tracks_.end(), advances)) {
-        if (setupPoseShown_) poseDirty_ = true;
-        setupPoseShown_ = false;
-        // Nothing to advance until a new animation starts, which schedules the update again:
-        // the finished effects a board keeps cost the frame nothing.
-        unscheduleUpdate();
-        return;
-    }
     // Only a listener may remove this node while it updates.
     const RefPtr<SkeletonNode> guard(completeListener_ ? this : nullptr);
+    bool advanced = false;
     // endPass reports any change a listener made to the tracks, and the update stops there:
     // while it goes on, the list is as it was.
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         Track& track = tracks_[i].track;
         if (!track.animation || (track.complete && track.queue.empty())) continue;
+        advanced = true;
         track.time += delta;
         if (track.time < 0.f || !timeReached(track.time, track.animation->duration)) continue;
         if (!endPass(tracks_[i].number, track)) break;
+    }
+    if (!advanced) {
+        // A finished effect stays in the scene until its piece is reused: with every track
+        // complete (or empty) its pose is the one already computed, and there is nothing to
+        // advance until a new animation starts, which schedules the update again: the finished
+        // effects a board keeps cost the frame nothing.
+        if (setupPoseShown_) poseDirty_ = true;
+        setupPoseShown_ = false;
+        unscheduleUpdate();
+        return;
     }
     setupPoseShown_ = false;
     poseDirty_ = true;
