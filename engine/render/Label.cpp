@@ -132,18 +132,38 @@ void warnIfTooLarge(const std::string& text, float fontSize) {
 /// microseconds. A label keeps its font's table, so a text seen before costs one lookup.
 struct Label::WidthTable {
     static constexpr std::size_t kLimit = 4096;
-    /// A hash of the table's own: with std::hash a table of up to 20 texts (one font's points
-    /// and counters) is searched one text at a time. Short texts, the common ones, are hashed
-    /// inline (FNV-1a).
-    struct TextHash {
-        std::size_t operator()(const std::string& text) const noexcept {
-            if (text.size() > 16) return std::hash<std::string>{}(text);
-            std::uint64_t h = 14695981039346656037ull;
-            for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-            return static_cast<std::size_t>(h);
-        }
+
+    /// A text of at most kShortest bytes packed into two words, zero padded, its length in the
+    /// last byte: two such keys are equal exactly when their texts are.
+    static constexpr std::size_t kShortest = 15;
+    struct ShortKey {
+        std::uint64_t low = 0, high = 0;
+        bool operator==(const ShortKey&) const = default;
     };
-    std::unordered_map<std::string, int, TextHash> widths;
+    /// Packs `text` (at most kShortest bytes); returns false when it holds a line break.
+    static bool pack(const std::string& text, ShortKey& key) {
+        std::uint64_t words[2] = {0, 0};
+        bool lineBreak = false;
+        const std::size_t n = text.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            lineBreak |= c == '\n';
+            words[i >> 3] |= std::uint64_t(c) << (8 * (i & 7));
+        }
+        key.low = words[0];
+        key.high = words[1] | std::uint64_t(n) << 56;
+        return !lineBreak;
+    }
+
+    /// The short texts: open addressing, a power-of-two number of slots at most half full.
+    struct Slot {
+        ShortKey key;
+        int width = -1;  // -1: empty
+    };
+    std::vector<Slot> slots;
+    std::size_t shortCount = 0;
+    /// The longer texts.
+    std::unordered_map<std::string, int> longWidths;
 
     /// The table of `font`. Fonts stay open for the whole run (FontCache never closes one), so
     /// a font's address names it for good; tables are never removed, so the reference holds.
@@ -151,15 +171,67 @@ struct Label::WidthTable {
         static std::unordered_map<TTF_Font*, WidthTable> tables;
         return tables[font];
     }
+    static int measure(TTF_Font* font, const std::string& text) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = 0;
+        return std::max(0, w);
+    }
+    /// The width of the short `text` packed in `key`.
+    int width(TTF_Font* font, const std::string& text, const ShortKey& key) {
+        if (slots.empty()) slots.resize(64);
+        std::size_t mask = slots.size() - 1;
+        std::size_t i = hash(key) & mask;
+        for (; slots[i].width >= 0; i = (i + 1) & mask)
+            if (slots[i].key == key) return slots[i].width;
+        const int w = measure(font, text);
+        if (shortCount + longWidths.size() >= kLimit) {  // a bound for endless distinct texts
+            clear();
+            mask = slots.size() - 1;
+            i = hash(key) & mask;
+        } else if (2 * (shortCount + 1) > slots.size()) {
+            grow();
+            mask = slots.size() - 1;
+            for (i = hash(key) & mask; slots[i].width >= 0; i = (i + 1) & mask) {}
+        }
+        slots[i] = Slot{key, w};
+        ++shortCount;
+        return w;
+    }
     /// The width of `text` in `font` as TTF_SizeUTF8 gives it (0 when it fails or is empty).
     int width(TTF_Font* font, const std::string& text) {
         if (text.empty()) return 0;
-        if (const auto it = widths.find(text); it != widths.end()) return it->second;
-        int w = 0, h = 0;
-        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = 0;
-        if (widths.size() >= kLimit) widths.clear();  // a bound for endless distinct texts
-        widths.emplace(text, w);
+        if (text.size() <= kShortest) {
+            ShortKey key;
+            pack(text, key);
+            return width(font, text, key);
+        }
+        if (const auto it = longWidths.find(text); it != longWidths.end()) return it->second;
+        const int w = measure(font, text);
+        if (shortCount + longWidths.size() >= kLimit) clear();
+        longWidths.emplace(text, w);
         return w;
+    }
+
+private:
+    static std::size_t hash(const ShortKey& key) {
+        const std::uint64_t h = (key.low ^ (key.high * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>(h >> 40);
+    }
+    void grow() {
+        std::vector<Slot> old(slots.size() * 2);
+        old.swap(slots);
+        const std::size_t mask = slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.width < 0) continue;
+            std::size_t i = hash(slot.key) & mask;
+            while (slots[i].width >= 0) i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+    }
+    void clear() {
+        std::fill(slots.begin(), slots.end(), Slot{});
+        shortCount = 0;
+        longWidths.clear();
     }
 };
 
@@ -323,12 +395,18 @@ void Label::relayout() {
 
     const int wrapWidth =
         dimensions_.width > 0.f ? std::max(1, wholePixels(dimensions_.width, false) - 2 * outlineWidth_) : 0;
-    if (font && !text_.empty() && wrapWidth == 0 && text_.find('\n') == std::string::npos) {
-        // One line, the common case: the line's storage is reused.
+    WidthTable::ShortKey key;
+    const bool shortLine = font && !text_.empty() && wrapWidth == 0 && text_.size() <= WidthTable::kShortest &&
+                           WidthTable::pack(text_, key);
+    if (shortLine || (font && !text_.empty() && wrapWidth == 0 && text_.size() > WidthTable::kShortest &&
+                      text_.find('\n') == std::string::npos)) {
+        // One line, the common case: the line is the text itself, and its storage is reused.
+        singleLine_ = true;
         lines_.resize(1);
-        lines_.front().text = text_;
-        lines_.front().width = widths_->width(font, text_);
+        lines_.front().text.clear();
+        lines_.front().width = shortLine ? widths_->width(font, text_, key) : widths_->width(font, text_);
     } else {
+        singleLine_ = false;
         lines_.clear();
         std::vector<std::string> texts;
         std::size_t start = 0;
@@ -395,8 +473,9 @@ void Label::rebuildIfDirty() const {
     if (o > 0) {
         TTF_SetFontOutline(font, o);
         for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (lines_[i].text.empty()) continue;
-            if (SurfacePtr run = renderRun(font, lines_[i].text)) {
+            const std::string& text = lineText(i);
+            if (text.empty()) continue;
+            if (SurfacePtr run = renderRun(font, text)) {
                 const auto [x, y] = origin(i);
                 paintOver(*picture, *run, outlineColor_, x, y);
             }
@@ -404,8 +483,9 @@ void Label::rebuildIfDirty() const {
         TTF_SetFontOutline(font, 0);
     }
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].text.empty()) continue;
-        if (SurfacePtr run = renderRun(font, lines_[i].text)) {
+        const std::string& text = lineText(i);
+        if (text.empty()) continue;
+        if (SurfacePtr run = renderRun(font, text)) {
             const auto [x, y] = origin(i);
             paintOver(*picture, *run, textColor_, x + o, y + o);
         }

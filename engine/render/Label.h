@@ -90,6 +90,9 @@ private:
         int width = 0;  // pixels, without the outline
     };
     std::vector<Line> lines_;
+    /// One line without a break: lines_ holds its width only, its text is text_.
+    bool singleLine_ = false;
+    const std::string& lineText(std::size_t i) const { return singleLine_ ? text_ : lines_[i].text; }
     int lineSkip_ = 0;
     int fontHeight_ = 0;
     bool fontLoaded_ = false;

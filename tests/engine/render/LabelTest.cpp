@@ -185,6 +185,35 @@ INSTANTIATE_TEST_SUITE_P(
         }, true}),
     [](const ::testing::TestParamInfo<LabelChange>& info) { return std::string(info.param.name); });
 
+TEST_F(LabelTest, RemeasuredTextsKeepTheirOwnWidths) {
+    // A font size no other test uses: every text below is measured first here.
+    RefPtr<Label> label = makeLabel("", 33.f);
+    auto widthOf = [&](const std::string& text) {
+        label->setString(text);
+        return label->getContentSize().width;
+    };
+    std::vector<std::pair<std::string, float>> seen;
+    std::string ones;
+    float last = 0.f;
+    for (int n = 1; n <= 40; ++n) {  // short and long texts, more than the table first holds
+        ones += '1';
+        const float width = widthOf(ones);
+        EXPECT_GT(width, last) << ones;
+        last = width;
+        seen.emplace_back(ones, width);
+    }
+    // Texts of one length that differ in the first or the second half of a short text.
+    for (const std::string prefix : {"000000", "00000000", "0000000000000"}) {
+        const float wide = widthOf(prefix + "W"), narrow = widthOf(prefix + "i");
+        EXPECT_GT(wide, narrow) << prefix;
+        seen.emplace_back(prefix + "W", wide);
+        seen.emplace_back(prefix + "i", narrow);
+    }
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it) EXPECT_EQ(widthOf(it->first), it->second) << it->first;
+    EXPECT_EQ(widthOf("12\n1"), makeLabel("12", 33.f)->getContentSize().width) << "a short text with a line break";
+    EXPECT_EQ(label->getLineCount(), 2u);
+}
+
 TEST_F(LabelTest, MissingFontIsLoggedOnceAndTheLabelKeepsItsText) {
     LogCapture log;
     RefPtr<Label> first = Label::createWithTTF("Play", "fonts/NO-SUCH-FONT.TTF", 30.f);
