@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "game/board/BoardFeel.h"
 #include "game/board/GameScene.h"
@@ -289,6 +290,36 @@ void forEachCell(RunBits bits, int width, F f) {
 
 }  // namespace
 
+namespace {
+
+/// What the run table keeps of a piece code, worked out once for the codes of the levels (all
+/// below kFactCodes): its matching colour, whether the cascade passes it by, whether it may take
+/// part in a square.
+struct CodeFacts {
+    int colour;
+    bool skipped;
+    bool squareCode;
+};
+constexpr int kFactCodes = 4096;
+
+CodeFacts workOutFacts(int code) {
+    return CodeFacts{GameScene::remarkType(code), skippedByCascade(code), !GameScene::neverInSquare(code)};
+}
+
+const CodeFacts& factsOf(int code, CodeFacts& scratch) {
+    static const std::vector<CodeFacts> table = [] {
+        std::vector<CodeFacts> facts;
+        facts.reserve(kFactCodes);
+        for (int code = 0; code < kFactCodes; ++code) facts.push_back(workOutFacts(code));
+        return facts;
+    }();
+    if (code >= 0 && code < kFactCodes) return table[static_cast<std::size_t>(code)];
+    scratch = workOutFacts(code);
+    return scratch;
+}
+
+}  // namespace
+
 void GameScene::fillRunTables() {
     const int w = boardWidth, h = boardHeight, cells = boardWidth * boardHeight;
     const auto size = static_cast<std::size_t>(cells);
@@ -350,12 +381,14 @@ void GameScene::fillRunTables() {
         const RunBits bit = RunBits(1) << (row * kStride + column);
         RunCell& entry = entries[cell];
         if (fresh || code != entry.code) {
-            const int colour = remarkType(code);
+            CodeFacts scratch;
+            const CodeFacts& facts = factsOf(code, scratch);
+            const int colour = facts.colour;
             const bool recolour = fresh || colour != entry.colour;
             entry.code = code;
             entry.colour = colour;
-            entry.skipped = skippedByCascade(code);
-            entry.squareCode = !neverInSquare(code);
+            entry.skipped = facts.skipped;
+            entry.squareCode = facts.squareCode;
             if (recolour && column > 0) assignBit(sameColour, bit >> 1, entries[cell - 1].colour == colour);
             if (recolour && column < w - 1) assignBit(sameColour, bit, entries[cell + 1].colour == colour);
         }
