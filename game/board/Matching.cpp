@@ -495,10 +495,14 @@ void GameScene::checkDelCoinAll_2(float) {
 
     // Crossing cells first, then bottom-up and left to right: the tie-break between overlapping
     // matches.
-    const std::vector<int> crossing = crossCells;
-    crossCells.clear();
+    std::vector<int> crossing;
+    crossing.swap(crossCells);  // the list is taken, not copied; its storage comes back below
     for (const int cell : crossing)
         if (mayMatchByRunTables(cell)) examine(cell);
+    if (crossCells.empty()) {
+        crossing.clear();
+        crossCells.swap(crossing);
+    }
     for (int row = boardHeight - 1; row >= 0; --row) {
         for (int column = 0; column < boardWidth; ++column) {
             // On to the next cell of the row that the table, as it stands now, lets through.
