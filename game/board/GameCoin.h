@@ -8,6 +8,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Action.h"
+#include "game/board/FallAndBounce.h"
 
 /// How many coins of a set are in each state, kept up to date by the coins themselves
 /// (GameCoin::setState): the frame procedure asks "is any piece moving / empty" several times a
@@ -89,14 +90,9 @@ public:
     /// reads it.
     bool flyingToGoal = false;
 
-    /// The fall-and-bounce of this piece, made on its first fall and run again for the next
-    /// ones (GameScene::moveCoin_black), plain and eased; the parts a fall sets.
-    struct Fall {
-        pe::RefPtr<pe::Sequence> sequence;
-        pe::MoveTo* move = nullptr;          // held by the sequence
-        pe::ActionInterval* fall = nullptr;  // the move, or the ease around it
-    };
-    std::array<Fall, 2> falls;
+    /// The fall-and-bounce of this piece, plain and eased, made on its first fall and run again
+    /// for the next ones (GameScene::moveCoin_black) with a new end and time.
+    std::array<pe::RefPtr<FallAndBounce>, 2> falls;
     bool fallEnding = false;  // the end call of a kept fall runs: that fall cannot start again now
 
 private:

@@ -460,7 +460,7 @@ public:
     /// kind 100: a 0.15 s slide; otherwise a fall at 755 units/s with its bounce.
     void moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eased, int kind);
     /// The fall-and-bounce `piece` keeps (plain or eased), made on first use.
-    GameCoin::Fall& keptFall(GameCoin* piece, bool eased);
+    FallAndBounce& keptFall(GameCoin* piece, bool eased);
     /// Makes the kept falls of the board's pieces ahead of play (the board is built).
     void prepareFalls();
     void coinMoveDone_black(GameCoin* piece);

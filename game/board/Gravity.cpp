@@ -74,17 +74,6 @@ void GameScene::changeCoin_black(int cell, int target, int kind) {
     moveCoin_black(piece, getCoinPos(target), false, kind);
 }
 
-namespace {
-
-/// The fall-and-bounce: the fall itself, a pause, up and down by kBounce, then `done`.
-pe::Sequence* fallAndBounce(pe::ActionInterval* fall, pe::CallFunc* done) {
-    return pe::Sequence::create(pe::DelayTime::create(0.f), fall, pe::DelayTime::create(0.04f),
-                                pe::MoveBy::create(0.1f, pe::Vec2(0.f, kBounce)), pe::DelayTime::create(0.03f),
-                                pe::MoveBy::create(0.1f, pe::Vec2(0.f, -kBounce)), done);
-}
-
-}  // namespace
-
 void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eased, int kind) {
     piece->setState(tile::state::kMoving);
     piece->stopAllActions();
@@ -97,39 +86,39 @@ void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eas
     const float time = std::hypot(target.x - from.x, target.y - from.y) / kFallSpeed;
     if (piece->fallEnding) {
         // Asked from the end call of its own kept fall, which is still running: a new one.
-        pe::ActionInterval* fall = pe::MoveTo::create(time, target);
-        if (eased) fall = pe::EaseSineIn::create(fall);
-        piece->runAction(fallAndBounce(fall, pe::CallFunc::create([this, piece] { coinMoveDone_black(piece); })));
+        auto* fall = FallAndBounce::create(
+            eased, kBounce,
+            [](void* game, pe::Node* moved) {
+                static_cast<GameScene*>(game)->coinMoveDone_black(static_cast<GameCoin*>(moved));
+            },
+            this);
+        fall->setFall(time, target);
+        piece->runAction(fall);
         return;
     }
     // Every refill and drop sets pieces falling by the dozen: each piece keeps its fall and runs
     // it again with the new end and time, as a new one would run.
-    GameCoin::Fall& kept = piece->falls[eased ? 1 : 0];
-    if (!kept.sequence) keptFall(piece, eased);  // made on the first fall
-    const float lastTime = kept.move->getDuration();
-    kept.move->initWithDuration(time);
-    kept.move->setEndPosition(target);
-    // The sequence's timeline changes with the fall's time alone: a fall as long as the last
-    // one (a drop by as many cells) keeps it.
-    if (kept.move->getDuration() != lastTime) {
-        if (kept.fall != kept.move) kept.fall->initWithDuration(time);  // the ease lasts as its move
-        kept.sequence->updateDuration();
-    }
-    piece->runAction(kept.sequence.get());
+    const pe::RefPtr<FallAndBounce>& kept = piece->falls[eased ? 1 : 0];
+    FallAndBounce* fall = kept ? kept.get() : &keptFall(piece, eased);  // made on the first fall
+    fall->setFall(time, target);
+    piece->runAction(fall);
 }
 
-GameCoin::Fall& GameScene::keptFall(GameCoin* piece, bool eased) {
-    GameCoin::Fall& kept = piece->falls[eased ? 1 : 0];
-    if (kept.sequence) return kept;
-    kept.move = pe::MoveTo::create(0.f, pe::Vec2());  // end and time are set for each fall
-    kept.fall = eased ? static_cast<pe::ActionInterval*>(pe::EaseSineIn::create(kept.move)) : kept.move;
-    kept.sequence = fallAndBounce(kept.fall, pe::CallFunc::create([this, piece] {
-        const pe::RefPtr<GameCoin> guard(piece);
-        piece->fallEnding = true;
-        coinMoveDone_black(piece);
-        piece->fallEnding = false;
-    }));
-    return kept;
+FallAndBounce& GameScene::keptFall(GameCoin* piece, bool eased) {
+    pe::RefPtr<FallAndBounce>& kept = piece->falls[eased ? 1 : 0];
+    if (kept) return *kept;
+    // The end call: the piece lands; a fall it asks for meanwhile cannot restart this one.
+    kept = FallAndBounce::create(
+        eased, kBounce,
+        [](void* game, pe::Node* moved) {
+            auto* piece = static_cast<GameCoin*>(moved);
+            const pe::RefPtr<GameCoin> guard(piece);
+            piece->fallEnding = true;
+            static_cast<GameScene*>(game)->coinMoveDone_black(piece);
+            piece->fallEnding = false;
+        },
+        this);
+    return *kept;
 }
 
 void GameScene::prepareFalls() {
