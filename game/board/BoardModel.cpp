@@ -113,7 +113,7 @@ void GameScene::setNewCoin(GameCoin* coin, int code) {
     } else {
         coin->setType(code);
     }
-    coin->setRotation(0.f);  // and the scale below
+    coin->setRotation(0.f);  // the scale is set below
     if (pe::Texture* texture = coinTexture(coin->getType())) {
         coin->setTexture(texture);
     } else {

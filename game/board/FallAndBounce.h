@@ -22,7 +22,6 @@ public:
     static FallAndBounce* create(bool eased, float bounce, EndCall end, void* context);
     /// The fall's time and end (set while the action is not running).
     void setFall(float time, const pe::Vec2& target);
-    float getFallTime() const { return fallTime_; }
     bool isEased() const { return eased_; }
 
     void startWithTarget(pe::Node* target) override;
@@ -34,7 +33,7 @@ public:
 
 private:
     static constexpr int kSteps = 7;  // the steps of the composed sequence, its end call last
-    static constexpr int kFall = 1, kUp = 3, kDown = 5, kEnd = 6;
+    static constexpr int kFall = 1, kUp = 3, kDown = 5;
 
     void startStep();
     void applyStep(float u);

@@ -98,10 +98,9 @@ void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eas
     }
     // Every refill and drop sets pieces falling by the dozen: each piece keeps its fall and runs
     // it again with the new end and time, as a new one would run.
-    const pe::RefPtr<FallAndBounce>& kept = piece->falls[eased ? 1 : 0];
-    FallAndBounce* fall = kept ? kept.get() : &keptFall(piece, eased);  // made on the first fall
-    fall->setFall(time, target);
-    piece->runAction(fall);
+    FallAndBounce& fall = keptFall(piece, eased);
+    fall.setFall(time, target);
+    piece->runAction(&fall);
 }
 
 FallAndBounce& GameScene::keptFall(GameCoin* piece, bool eased) {

@@ -19,8 +19,8 @@ bool GameScene::settlePiece(int cell) {
     // Only a cell over an empty one can settle: most cells are told apart by that alone.
     if (!empty(below) && !(column > 0 && empty(below - 1)) && !(column < w - 1 && empty(below + 1))) return false;
     const GameCoin* piece = getCoinById(cell);
-    if ((!greaseCells.empty() && isThereGrease(cell) != -1) || !possibleMoving_black(cell) || piece->getState() != tile::state::kResting ||
-        !piece->isVisible())
+    if ((!greaseCells.empty() && isThereGrease(cell) != -1) || !possibleMoving_black(cell) ||
+        piece->getState() != tile::state::kResting || !piece->isVisible())
         return false;
     if (empty(below)) {
         changeCoin_black(cell, below, kSlide);
