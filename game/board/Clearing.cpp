@@ -53,7 +53,7 @@ public:
         flight->fadeEnd_ = nonNegative(t * 0.35f);
         flight->delayEnd_ = flight->fadeEnd_ + nonNegative(t * 0.1f);
         flight->appearEnd_ = flight->delayEnd_ + nonNegative(t * 0.55f);
-        flight->initWithDuration(std::max(std::max(0.f, flight->appearEnd_), 1.f));
+        flight->initWithDuration(std::max(flight->appearEnd_, 1.f));  // both parts' length
         flight->curve_ = curve;
         flight->game_ = game;
         flight->piece_ = piece;

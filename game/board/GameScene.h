@@ -382,21 +382,16 @@ public:
     static constexpr int kRunStride = 10;
     /// A cell of the cascade search's table: the code and colour of its piece; that colour when
     /// the piece may be in a run under the arm rule and the colour matches at all, else kNoRun;
-    /// its overlays, visibility and state.
+    /// its visibility and state (its glass and grease are the table's masks).
     struct RunCell {
         static constexpr int kNoRun = -1;
         int code = 0;
         int colour = 0;
         int runColour = kNoRun;
-        static constexpr std::uint8_t kCovered = 1, kGlass = 2;  // the marks of cover
-        std::uint8_t cover = 0;  // the cell's glass and grease: kCovered for either, kGlass for glass
         bool visible = false;
         bool resting = false;
         bool skipped = false;      // a hole or blocker: the cascade search passes it by
         bool squareCode = false;   // of a code that may take part in a square (neverInSquare)
-
-        bool covered() const { return cover != 0; }  // glass or grease
-        bool glass() const { return (cover & kGlass) != 0; }
 
         bool operator==(const RunCell&) const = default;
     };
@@ -413,7 +408,7 @@ public:
         RunBits acrossLinks = 0;  // the cell and the one to its right share a run colour
         RunBits downLinks = 0;    // the cell and the one below share a run colour
         RunBits sameColourAcross = 0;    // the cell and the one to its right share a colour
-        RunBits covered = 0, glass = 0;  // RunCell::covered(), RunCell::glass()
+        RunBits covered = 0, glass = 0;  // glass or grease on the cell; glass on it
         RunBits skipped = 0;             // RunCell::skipped
         RunBits still = 0;               // resting without glass: may be a square's diagonal cell
         RunBits moving = 0;              // a run cell but for its rest: checkSameProc asks the pieces

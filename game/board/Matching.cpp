@@ -288,10 +288,6 @@ void forEachCell(RunBits bits, int width, F f) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 /// What the run table keeps of a piece code, worked out once for the codes of the levels (all
 /// below kFactCodes): its matching colour, whether the cascade passes it by, whether it may take
 /// part in a square.
@@ -306,16 +302,14 @@ CodeFacts workOutFacts(int code) {
     return CodeFacts{GameScene::remarkType(code), skippedByCascade(code), !GameScene::neverInSquare(code)};
 }
 
-const CodeFacts& factsOf(int code, CodeFacts& scratch) {
+CodeFacts factsOf(int code) {
     static const std::vector<CodeFacts> table = [] {
         std::vector<CodeFacts> facts;
         facts.reserve(kFactCodes);
         for (int code = 0; code < kFactCodes; ++code) facts.push_back(workOutFacts(code));
         return facts;
     }();
-    if (code >= 0 && code < kFactCodes) return table[static_cast<std::size_t>(code)];
-    scratch = workOutFacts(code);
-    return scratch;
+    return code >= 0 && code < kFactCodes ? table[static_cast<std::size_t>(code)] : workOutFacts(code);
 }
 
 }  // namespace
@@ -381,8 +375,7 @@ void GameScene::fillRunTables() {
         const RunBits bit = RunBits(1) << (row * kStride + column);
         RunCell& entry = entries[cell];
         if (fresh || code != entry.code) {
-            CodeFacts scratch;
-            const CodeFacts& facts = factsOf(code, scratch);
+            const CodeFacts facts = factsOf(code);
             const int colour = facts.colour;
             const bool recolour = fresh || colour != entry.colour;
             entry.code = code;
@@ -392,14 +385,11 @@ void GameScene::fillRunTables() {
             if (recolour && column > 0) assignBit(sameColour, bit >> 1, entries[cell - 1].colour == colour);
             if (recolour && column < w - 1) assignBit(sameColour, bit, entries[cell + 1].colour == colour);
         }
-        entry.cover = (covered & bit) == 0 ? 0
-                      : (glass & bit) == 0 ? RunCell::kCovered
-                                           : RunCell::kCovered | RunCell::kGlass;
         entry.resting = int(std::uint32_t(pieceKeys[cell] >> 32)) == tile::state::kResting;
-        const bool matches = !neverMatches(entry.colour), shown = entry.cover == 0 && entry.visible;
+        const bool matches = !neverMatches(entry.colour), shown = (covered & bit) == 0 && entry.visible;
         assignBit(skipped, bit, entry.skipped);
         assignBit(moving, bit, shown && !entry.resting && !entry.skipped && matches);
-        assignBit(still, bit, entry.resting && !entry.glass());
+        assignBit(still, bit, entry.resting && (glass & bit) == 0);
         const int runColour = shown && entry.resting && matches ? entry.colour : kNoRun;
         if (!fresh && runColour == entry.runColour) continue;
         entry.runColour = runColour;
@@ -448,7 +438,8 @@ bool GameScene::tableSquare(int cell) const {
     const int colour = runTable.cells[static_cast<std::size_t>(cell)].colour;
     auto fits = [&](int row, int column) {
         const RunCell& entry = runTable.cells[static_cast<std::size_t>(row * w + column)];
-        return entry.squareCode && !entry.covered() && entry.colour == colour;
+        const bool covered = ((runTable.covered >> (row * kStride + column)) & 1) != 0;
+        return entry.squareCode && !covered && entry.colour == colour;
     };
     return inSquare(r, c, fits);
 }
