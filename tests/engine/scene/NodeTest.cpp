@@ -174,13 +174,18 @@ public:
     int ticks = 0;
     void update(float) override { ++ticks; }
     static TickingNode* create() { return createAutoreleased<TickingNode>(); }
+    /// One added to `parent` with its update scheduled.
+    static TickingNode* scheduledIn(Node* parent) {
+        TickingNode* node = create();
+        parent->addChild(node);
+        node->scheduleUpdate();
+        return node;
+    }
 };
 
 TEST_F(NodeTest, AnUpdateStoppedAndStartedAgainRunsOnlyWhileTheNodeIsInTheScene) {
     Scene* scene = runScene();
-    TickingNode* node = TickingNode::create();
-    scene->addChild(node);
-    node->scheduleUpdate();
+    TickingNode* node = TickingNode::scheduledIn(scene);
     frames(1);
     EXPECT_EQ(node->ticks, 1);
     node->unscheduleUpdate();
@@ -198,10 +203,7 @@ TEST_F(NodeTest, AnUpdateStoppedAndStartedAgainRunsOnlyWhileTheNodeIsInTheScene)
 }
 
 TEST_F(NodeTest, ANodeStoppedWhileOutOfTheSceneIsNotLeftPausedByItsCleanup) {
-    Scene* scene = runScene();
-    TickingNode* node = TickingNode::create();
-    scene->addChild(node);
-    node->scheduleUpdate();
+    TickingNode* node = TickingNode::scheduledIn(runScene());
     frames(1);
     const RefPtr<TickingNode> keep(node);
     node->removeFromParentAndCleanup(false);
