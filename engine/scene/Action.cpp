@@ -16,10 +16,6 @@ T* autoreleased(T* action) {
     return action;
 }
 
-float clamp01(float t) { return std::clamp(t, 0.f, 1.f); }
-
-float nonNegative(float seconds) { return seconds >= 0.f ? seconds : 0.f; }  // also NaN -> 0
-
 // Calls add(action) for each action of the list but the nulls. A trailing nullptr (the old list
 // terminator) is dropped quietly; other nulls are logged.
 template <class Add>

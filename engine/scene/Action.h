@@ -20,6 +20,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/SmallBlocks.h"
+#include "engine/scene/FrameTime.h"
 
 namespace pe {
 
@@ -75,7 +76,7 @@ class ActionInterval : public FiniteTimeAction {
 public:
     /// A negative duration (or NaN) is taken as 0.
     bool initWithDuration(float d) {
-        duration_ = d >= 0.f ? d : 0.f;
+        duration_ = nonNegative(d);
         return true;
     }
     void startWithTarget(Node* target) override {

@@ -37,8 +37,8 @@ void clearGreenDevil(GameScene& game, int cell) {
     clearBlocker(game, cell);
 }
 
-float clamp01(float t) { return std::clamp(t, 0.f, 1.f); }
-float nonNegative(float seconds) { return seconds >= 0.f ? seconds : 0.f; }
+using pe::clamp01;
+using pe::nonNegative;
 
 /// The flight of a piece to its goal counter, as one action: over t seconds the piece fades in
 /// (0.35 t), waits (0.1 t) and shrinks to 1.15 (0.55 t) while it follows `curve` for one second;

@@ -15,8 +15,8 @@ constexpr float kTopPause = 0.03f;
 /// The steps' lengths, the fall's (step 1) aside.
 constexpr float kLengths[] = {0.f, 0.f, kPause, kBounceTime, kTopPause, kBounceTime, 0.f};
 
-float clamp01(float t) { return std::clamp(t, 0.f, 1.f); }
-float nonNegative(float seconds) { return seconds >= 0.f ? seconds : 0.f; }  // also NaN -> 0
+using pe::clamp01;
+using pe::nonNegative;
 
 }  // namespace
 
