@@ -66,12 +66,7 @@ protected:
     GameScene* openLevel(int number) {
         LevelManager::getInstance()->setLevelFileOverride("");
         if (!LevelManager::getInstance()->setCurrentLevel(number)) return nullptr;
-        pe::Scene* scene = GameScene::createScene();
-        if (!scene) return nullptr;
-        pe::Director::getInstance().runWithScene(scene);
-        game = nullptr;
-        for (pe::Node* child : scene->getChildren())
-            if (auto* layer = dynamic_cast<GameScene*>(child)) game = layer;
+        game = runGameScene();
         return game;
     }
 
