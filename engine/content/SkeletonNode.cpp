@@ -59,6 +59,11 @@ void SkeletonNode::onEnter() {
     scheduleUpdate();
 }
 
+void SkeletonNode::onExit() {
+    unscheduleUpdate();
+    Node::onExit();
+}
+
 // --- tracks -------------------------------------------------------------------------------------
 
 const SkeletonAnimation* SkeletonNode::findAnimationOrLog(std::string_view name) const {

@@ -83,6 +83,10 @@ public:
 
     void update(float dt) override;
     void onEnter() override;
+    /// Drops the per-frame update rather than pausing it (onEnter schedules it again): a node
+    /// leaving the scene keeps its tracks' times and has nothing to advance until it is back,
+    /// and an effect let go by its piece costs the scheduler no pause and resume.
+    void onExit() override;
     void draw(Renderer& renderer, const RenderState& state) override;
 
 protected:

@@ -356,7 +356,7 @@ void Node::scheduleUpdate() {
 }
 
 void Node::unscheduleUpdate() {
-    Director::getInstance().getScheduler().unscheduleUpdate(update_);
+    if (update_.scheduled()) Director::getInstance().getScheduler().unscheduleUpdate(update_);
     // A node out of the scene may still be marked paused there: cleanup or entering clears that.
     if (running_) updateScheduled_ = false;
 }

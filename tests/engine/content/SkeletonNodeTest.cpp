@@ -113,6 +113,23 @@ TEST_F(SkeletonNodeTest, TimeScaleAndTheSchedulerDriveTime) {
     EXPECT_EQ(framesUntil([&] { return skeleton_->isComplete(1); }), 15);
 }
 
+TEST_F(SkeletonNodeTest, OutOfTheSceneTimeStandsStillAndGoesOnWhenBack) {
+    // Taken out half-way, with or without cleanup: the animation waits and then plays its rest.
+    const pe::RefPtr<pe::SkeletonNode> held(skeleton_);
+    for (const bool cleanup : {false, true}) {
+        skeleton_->setAnimation(1, "animation", false);  // 30 frames
+        scene_->addChild(skeleton_);
+        frames(10);
+        skeleton_->removeFromParentAndCleanup(cleanup);
+        frames(20);
+        EXPECT_NEAR(skeleton_->getCurrentTime(1), 10 * kDt, 1e-4f) << "cleanup " << cleanup;
+        EXPECT_FALSE(Director::getInstance().getScheduler().isTargetPaused(skeleton_)) << "cleanup " << cleanup;
+        scene_->addChild(skeleton_);
+        EXPECT_EQ(framesUntil([&] { return skeleton_->isComplete(1); }), 20) << "cleanup " << cleanup;
+        skeleton_->removeFromParent();
+    }
+}
+
 TEST_F(SkeletonNodeTest, AQueuedAnimationFollowsTheCurrentOne) {
     skeleton_->setAnimation(1, "animation", false);
     ASSERT_TRUE(skeleton_->addAnimation(1, "idle", true));
