@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <future>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/SdlInput.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/DeferredAudio.h"
 #include "engine/audio/sdl_mixer/SdlMixerAudio.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -53,6 +56,10 @@ struct DesktopDriver::Impl {
     std::unique_ptr<WindowRenderer> renderer;
     std::unique_ptr<AudioEngine> previousAudio;  // put back when the driver goes
     bool audioInstalled = false;
+    DeferredAudio* deferredAudio = nullptr;  // the current engine while installed
+    /// SDL_mixer's engine, being made on a helper thread from the first frame's presenting on.
+    std::future<std::unique_ptr<AudioEngine>> audioStarting;
+    std::vector<std::string> audioPreloaded;  // the effects the helper was given to preload
     bool decodedOnFirstUse = false;  // the picture cache's setting before open()
     bool decodeSettingChanged = false;
     SdlInputMapper input;
@@ -77,6 +84,9 @@ struct DesktopDriver::Impl {
     Uint64 lastFrameTicks = 0;  // 0: no frame yet (or the loop was stopped)
 
     ~Impl() {
+        // The engine still being made goes with the future, once made.
+        if (audioStarting.valid()) audioStarting.wait();
+        audioStarting = {};
         Director& director = Director::getInstance();
         if (renderer && director.getRenderer() == renderer.get()) director.setRenderer(nullptr);
         if (audioInstalled) AudioEngine::setInstance(std::move(previousAudio));
@@ -130,6 +140,35 @@ struct DesktopDriver::Impl {
             case SDL_WINDOWEVENT_CLOSE: quitRequested = true; break;
             default: break;
         }
+    }
+
+    /// Whether the installed deferred engine is still the current one (the application may
+    /// have installed another).
+    bool deferredAudioCurrent() const { return deferredAudio && &AudioEngine::getInstance() == deferredAudio; }
+
+    // Starts making SDL_mixer's engine on a helper thread, once the first frame is on screen:
+    // loading the library (with its own dependencies, some fifteen libraries), opening the
+    // device and decoding the effects preloaded so far take 20 ms and more, which would
+    // otherwise come before the first frame, and the dynamic loader, which loads one library at
+    // a time, would keep the GL libraries waiting. The helper is the only one to use the
+    // engine until handOverAudio() gives it to the deferred engine.
+    void startAudio() {
+        if (!deferredAudioCurrent() || audioStarting.valid()) return;
+        audioPreloaded = deferredAudio->effectsToPreload();
+        audioStarting = std::async(std::launch::async, [effects = audioPreloaded] {
+            std::unique_ptr<AudioEngine> engine = std::make_unique<SdlMixerAudio>();
+            for (const std::string& effect : effects) engine->preloadEffect(effect);
+            SDL_TLSCleanup();  // SDL frees its per-thread storage only for threads it started
+            return engine;
+        });
+    }
+
+    // Gives the deferred engine SDL_mixer's once it is made: the tune asked for starts then.
+    void handOverAudio() {
+        if (!audioStarting.valid() || audioStarting.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        std::unique_ptr<AudioEngine> engine = audioStarting.get();
+        if (deferredAudioCurrent()) deferredAudio->start(std::move(engine), audioPreloaded);
+        audioPreloaded.clear();
     }
 
     /// Whether the OpenGL renderer is on its way: its creation is long enough to do other
@@ -337,8 +376,11 @@ bool DesktopDriver::open() {
     TextureCache::getInstance().setDecodeOnFirstUse(true);
     d.decodeSettingChanged = true;
     if (d.options.audio && !d.audioInstalled) {
-        // Without a device SdlMixerAudio logs once and stays silent, like the null engine.
-        d.previousAudio = AudioEngine::setInstance(std::make_unique<SdlMixerAudio>());
+        // SDL_mixer's engine comes after the first frame (startAudio). Without a device, or
+        // without the library, it logs once and stays silent, like the null engine.
+        auto deferred = std::make_unique<DeferredAudio>();
+        d.deferredAudio = deferred.get();
+        d.previousAudio = AudioEngine::setInstance(std::move(deferred));
         d.audioInstalled = true;
     }
     d.endPhase("audio");
@@ -400,6 +442,7 @@ bool DesktopDriver::step() {
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     d.pumpEvents();
     if (d.quitRequested) return false;
+    d.handOverAudio();
     const Uint64 now = SDL_GetPerformanceCounter();
     // The first frame, and the first after a stop, pass one frame interval.
     const float dt = d.lastFrameTicks == 0 ? director.getAnimationInterval()
@@ -422,6 +465,7 @@ bool DesktopDriver::step() {
     if (d.framesRun == 0) {
         d.endPhase("present");
         d.glPreload.reset();  // its display connection: the renderer holds the libraries now
+        d.startAudio();
     }
     ++d.framesRun;
     // Without vsync (or where it is not honoured) keep to the frame interval.

@@ -1,18 +1,22 @@
 #pragma once
 // Runs the engine in a desktop window: an SDL2 window and renderer (vsync), the engine's
-// SdlRenderer over it, SDL_mixer as the current AudioEngine, and a loop that passes the real
-// frame time (clamped to kMaxFrameDelta) to Director::mainLoop. The mouse is the finger, the
-// wheel scrolls, Esc is the back key and Backspace the backspace key; closing the window ends
-// the loop; minimising it or leaving it (focus lost) sends the application to the background,
-// restoring or focusing it brings it back; resizing updates the view's frame size. While the
-// driver is open the picture cache decodes a picture when it is first drawn, and the window's
-// renderer holds each picture once (its own copy) and only while it is being drawn.
+// SdlRenderer over it, SDL_mixer's engine behind the current AudioEngine, and a loop that
+// passes the real frame time (clamped to kMaxFrameDelta) to Director::mainLoop. The mouse is
+// the finger, the wheel scrolls, Esc is the back key and Backspace the backspace key; closing
+// the window ends the loop; minimising it or leaving it (focus lost) sends the application to
+// the background, restoring or focusing it brings it back; resizing updates the view's frame
+// size. While the driver is open the picture cache decodes a picture when it is first drawn,
+// and the window's renderer holds each picture once (its own copy) and only while it is being
+// drawn.
 // The renderer is made while other start-up work goes on: the GL libraries load on a helper
 // thread from open() on (GlPreload); with an OpenGL renderer on its way the application launches
 // on a helper thread while this thread makes the renderer (here, as SDL wants), and the pictures
 // the launched scene shows decode meanwhile; otherwise the renderer is made in the first frame,
 // after its logic, with that frame's pictures decoding beside. The window is shown when it can
-// draw.
+// draw. Sound starts after the first frame is presented: the current AudioEngine is a
+// DeferredAudio from open() on, and SDL_mixer's engine, made on a helper thread meanwhile (the
+// library loaded, the device opened, the effects preloaded so far decoded), is handed to it
+// at the start of a later frame.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,8 +40,9 @@ struct DesktopOptions {
     /// Launch the application on a helper thread while this thread makes the renderer (see
     /// launch()). Unset: when an OpenGL renderer is on its way, whose creation takes long.
     std::optional<bool> launchBesideRenderer;
-    /// Install SDL_mixer as the current AudioEngine while the driver lives (without a device it
-    /// logs one line and stays silent). The previous engine is put back afterwards.
+    /// Install a DeferredAudio as the current AudioEngine while the driver lives, given
+    /// SDL_mixer's engine once the first frame is on screen (without a device, or without the
+    /// library, it logs one line and stays silent). The previous engine is put back afterwards.
     bool audio = true;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/audio/sdl_mixer/SdlMixerAudio.h"
 
 #include <SDL.h>
+#include <SDL_loadso.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -17,11 +18,55 @@
 namespace pe {
 namespace {
 
+// The SDL_mixer functions the engine calls, found in the library when the engine is made: the
+// program does not link it, so its libraries (decoders, synthesiser, their own dependencies)
+// load only when sound starts, not with the program.
+#define PE_MIXER_FUNCTIONS(X) \
+    X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(LoadWAV_RW) \
+    X(FreeChunk) X(LoadMUS) X(FreeMusic) X(PlayMusic) X(VolumeMusic) X(PauseMusic) X(ResumeMusic) \
+    X(HaltMusic) X(PlayingMusic) X(PausedMusic) X(PlayChannelTimed) X(Playing) X(GetChunk) X(Volume) \
+    X(HaltChannel) X(SetPanning)
+
+struct Mixer {
+#define PE_MIXER_MEMBER(name) decltype(&::Mix_##name) name = nullptr;
+    PE_MIXER_FUNCTIONS(PE_MIXER_MEMBER)
+#undef PE_MIXER_MEMBER
+
+    /// Loads `library` and finds every function; on failure says why in `error`. The library
+    /// stays loaded for the rest of the process: among its dependencies are some (GLib) that
+    /// cannot be unloaded safely, and loading it again costs nothing.
+    static std::optional<Mixer> load(const char* library, std::string& error) {
+        void* handle = SDL_LoadObject(library);
+        if (!handle) {
+            error = SDL_GetError();
+            return std::nullopt;
+        }
+        Mixer mixer;
+        bool complete = true;
+#define PE_MIXER_FIND(name)                                                                       \
+    if (complete) {                                                                               \
+        mixer.name = reinterpret_cast<decltype(&::Mix_##name)>(SDL_LoadFunction(handle, "Mix_" #name)); \
+        if (!mixer.name) {                                                                        \
+            error = std::string(library) + " has no Mix_" #name;                                  \
+            complete = false;                                                                     \
+        }                                                                                         \
+    }
+        PE_MIXER_FUNCTIONS(PE_MIXER_FIND)
+#undef PE_MIXER_FIND
+        if (!complete) return std::nullopt;
+        return mixer;
+    }
+};
+
+#undef PE_MIXER_FUNCTIONS
+
 struct ChunkFree {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    decltype(&::Mix_FreeChunk) free = nullptr;
+    void operator()(Mix_Chunk* chunk) const { free(chunk); }
 };
 struct MusicFree {
-    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+    decltype(&::Mix_FreeMusic) free = nullptr;
+    void operator()(Mix_Music* music) const { free(music); }
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
 using MusicPtr = std::unique_ptr<Mix_Music, MusicFree>;
@@ -67,6 +112,7 @@ std::unique_ptr<PitchedChunk> resample(const Mix_Chunk& source, int channels, fl
 }  // namespace
 
 struct SdlMixerAudio::State {
+    Mixer mix;  // its functions are set once the library is loaded
     bool device = false;
     bool mixerInitialised = false;
     int deviceChannels = 2;
@@ -94,10 +140,10 @@ struct SdlMixerAudio::State {
         if (auto found = effects.find(path); found != effects.end()) return &found->second;
         const auto fullPath = resolve(path);
         if (!fullPath || !device) return nullptr;
-        ChunkPtr chunk(Mix_LoadWAV(fullPath->c_str()));
+        ChunkPtr chunk(mix.LoadWAV_RW(SDL_RWFromFile(fullPath->c_str(), "rb"), 1), ChunkFree{mix.FreeChunk});
         if (!chunk) {
             if (reported.insert(path).second)
-                logAt(LogLevel::Warning, "audio: cannot decode sound %s: %s", fullPath->c_str(), Mix_GetError());
+                logAt(LogLevel::Warning, "audio: cannot decode sound %s: %s", fullPath->c_str(), SDL_GetError());
             return nullptr;
         }
         return &effects.emplace(path, Effect{std::move(chunk), {}}).first->second;
@@ -112,47 +158,54 @@ struct SdlMixerAudio::State {
     }
 
     bool channelPlays(int channel, const Effect& effect) const {
-        if (!Mix_Playing(channel)) return false;
-        const Mix_Chunk* playing = Mix_GetChunk(channel);
+        if (!mix.Playing(channel)) return false;
+        const Mix_Chunk* playing = mix.GetChunk(channel);
         if (playing == effect.chunk.get()) return true;
         return std::any_of(effect.pitched.begin(), effect.pitched.end(),
                            [playing](const auto& entry) { return entry.second && &entry.second->chunk == playing; });
     }
 
     void applyChannelVolume(int channel) {
-        Mix_Volume(channel, mixVolume(effectsVolume * channelGains[channel]));
+        mix.Volume(channel, mixVolume(effectsVolume * channelGains[channel]));
     }
 };
 
-SdlMixerAudio::SdlMixerAudio() : state_(std::make_unique<State>()) {
+SdlMixerAudio::SdlMixerAudio(const char* library) : state_(std::make_unique<State>()) {
+    std::string error;
+    std::optional<Mixer> mixer = Mixer::load(library, error);
+    if (!mixer) {
+        logAt(LogLevel::Warning, "audio: cannot load SDL_mixer (%s); sound is off", error.c_str());
+        return;
+    }
+    state_->mix = *mixer;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logAt(LogLevel::Warning, "audio: no audio device (%s); sound is off", SDL_GetError());
         return;
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
-        logAt(LogLevel::Warning, "audio: MP3 decoding is not available (%s)", Mix_GetError());
+    if ((state_->mix.Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        logAt(LogLevel::Warning, "audio: MP3 decoding is not available (%s)", SDL_GetError());
     state_->mixerInitialised = true;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logAt(LogLevel::Warning, "audio: cannot open the audio device (%s); sound is off", Mix_GetError());
+    if (state_->mix.OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        logAt(LogLevel::Warning, "audio: cannot open the audio device (%s); sound is off", SDL_GetError());
         return;
     }
     int frequency = 0;
-    Mix_QuerySpec(&frequency, &state_->deviceFormat, &state_->deviceChannels);
-    Mix_AllocateChannels(kEffectChannels);
+    state_->mix.QuerySpec(&frequency, &state_->deviceFormat, &state_->deviceChannels);
+    state_->mix.AllocateChannels(kEffectChannels);
     state_->device = true;
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
     if (state_->device) {
         // Nothing may sound from memory that is about to be freed.
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        state_->mix.HaltChannel(-1);
+        state_->mix.HaltMusic();
         state_->effects.clear();
         state_->music.reset();
-        Mix_CloseAudio();
+        state_->mix.CloseAudio();
     }
     if (state_->mixerInitialised) {
-        Mix_Quit();
+        state_->mix.Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
@@ -164,41 +217,41 @@ void SdlMixerAudio::playBackgroundMusic(const std::string& path, bool loop) {
     stopBackgroundMusic();
     const auto fullPath = state_->resolve(path);
     if (!fullPath || !state_->device) return;
-    MusicPtr music(Mix_LoadMUS(fullPath->c_str()));
+    MusicPtr music(state_->mix.LoadMUS(fullPath->c_str()), MusicFree{state_->mix.FreeMusic});
     if (!music) {
         if (state_->reported.insert(path).second)
-            logAt(LogLevel::Warning, "audio: cannot decode music %s: %s", fullPath->c_str(), Mix_GetError());
+            logAt(LogLevel::Warning, "audio: cannot decode music %s: %s", fullPath->c_str(), SDL_GetError());
         return;
     }
-    if (Mix_PlayMusic(music.get(), loop ? -1 : 1) != 0) {
-        logAt(LogLevel::Warning, "audio: cannot play music %s: %s", fullPath->c_str(), Mix_GetError());
+    if (state_->mix.PlayMusic(music.get(), loop ? -1 : 1) != 0) {
+        logAt(LogLevel::Warning, "audio: cannot play music %s: %s", fullPath->c_str(), SDL_GetError());
         return;
     }
-    Mix_VolumeMusic(mixVolume(state_->musicVolume));
+    state_->mix.VolumeMusic(mixVolume(state_->musicVolume));
     state_->music = std::move(music);
 }
 
 void SdlMixerAudio::pauseBackgroundMusic() {
-    if (state_->device && state_->music) Mix_PauseMusic();
+    if (state_->device && state_->music) state_->mix.PauseMusic();
 }
 
 void SdlMixerAudio::resumeBackgroundMusic() {
-    if (state_->device && state_->music) Mix_ResumeMusic();
+    if (state_->device && state_->music) state_->mix.ResumeMusic();
 }
 
 void SdlMixerAudio::stopBackgroundMusic() {
     if (!state_->device) return;
-    Mix_HaltMusic();
+    state_->mix.HaltMusic();
     state_->music.reset();
 }
 
 bool SdlMixerAudio::isBackgroundMusicPlaying() const {
-    return state_->device && state_->music && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return state_->device && state_->music && state_->mix.PlayingMusic() && !state_->mix.PausedMusic();
 }
 
 void SdlMixerAudio::setBackgroundMusicVolume(float volume) {
     state_->musicVolume = std::clamp(volume, 0.f, 1.f);
-    if (state_->device) Mix_VolumeMusic(mixVolume(state_->musicVolume));
+    if (state_->device) state_->mix.VolumeMusic(mixVolume(state_->musicVolume));
 }
 
 float SdlMixerAudio::getBackgroundMusicVolume() const { return state_->musicVolume; }
@@ -208,7 +261,7 @@ void SdlMixerAudio::preloadEffect(const std::string& path) { state_->load(path);
 unsigned SdlMixerAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     Effect* effect = state_->load(path);
     if (!effect) return kNoEffect;
-    const int channel = Mix_PlayChannel(-1, state_->chunkAtPitch(*effect, pitch), loop ? -1 : 0);
+    const int channel = state_->mix.PlayChannelTimed(-1, state_->chunkAtPitch(*effect, pitch), loop ? -1 : 0, -1);
     if (channel < 0 || channel >= kEffectChannels) {
         logAt(LogLevel::Debug, "audio: no free channel for %s", path.c_str());
         return kNoEffect;
@@ -217,8 +270,8 @@ unsigned SdlMixerAudio::playEffect(const std::string& path, bool loop, float pit
     state_->applyChannelVolume(channel);
     // 255 on both sides removes the panning effect left by an earlier play on this channel.
     const float p = std::clamp(pan, -1.f, 1.f);
-    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - p))),
-                   static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + p))));
+    state_->mix.SetPanning(channel, static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - p))),
+                           static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + p))));
     const unsigned id = state_->nextId++;
     if (state_->nextId == kNoEffect) state_->nextId = 1;
     state_->channelIds[channel] = id;
@@ -228,11 +281,11 @@ unsigned SdlMixerAudio::playEffect(const std::string& path, bool loop, float pit
 void SdlMixerAudio::stopEffect(unsigned id) {
     if (!state_->device || id == kNoEffect) return;
     for (int channel = 0; channel < kEffectChannels; ++channel)
-        if (state_->channelIds[channel] == id && Mix_Playing(channel)) Mix_HaltChannel(channel);
+        if (state_->channelIds[channel] == id && state_->mix.Playing(channel)) state_->mix.HaltChannel(channel);
 }
 
 void SdlMixerAudio::stopAllEffects() {
-    if (state_->device) Mix_HaltChannel(-1);
+    if (state_->device) state_->mix.HaltChannel(-1);
 }
 
 void SdlMixerAudio::setEffectsVolume(float volume) {
@@ -247,7 +300,7 @@ void SdlMixerAudio::unloadEffect(const std::string& path) {
     const auto found = state_->effects.find(path);
     if (found == state_->effects.end()) return;
     for (int channel = 0; channel < kEffectChannels; ++channel)
-        if (state_->channelPlays(channel, found->second)) Mix_HaltChannel(channel);
+        if (state_->channelPlays(channel, found->second)) state_->mix.HaltChannel(channel);
     state_->effects.erase(found);
 }
 

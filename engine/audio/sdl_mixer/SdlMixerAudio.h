@@ -1,7 +1,9 @@
 #pragma once
 // The real audio engine on SDL_mixer (MP3, OGG and WAV). When no audio device can be opened
 // (a machine without sound, a server) it logs one line and goes on silently: every call is
-// accepted, volumes are kept, nothing sounds and playEffect returns kNoEffect.
+// accepted, volumes are kept, nothing sounds and playEffect returns kNoEffect. The same when
+// the SDL_mixer library cannot be loaded: the program does not link it but loads it when the
+// engine is made, so the library and its own dependencies are not loaded with the program.
 // One instance at a time: SDL_mixer's channels are process-wide.
 #include <memory>
 
@@ -14,8 +16,18 @@ public:
     /// Number of effects that can sound at once; a play beyond that is dropped.
     static constexpr int kEffectChannels = 32;
 
-    /// Opens the default audio device (SDL_AUDIODRIVER chooses the driver).
-    SdlMixerAudio();
+    /// The SDL_mixer library the engine loads.
+#if defined(_WIN32)
+    static constexpr const char* kLibrary = "SDL2_mixer.dll";
+#elif defined(__APPLE__)
+    static constexpr const char* kLibrary = "libSDL2_mixer-2.0.0.dylib";
+#else
+    static constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
+#endif
+
+    /// Loads `library` (SDL_mixer) and opens the default audio device (SDL_AUDIODRIVER chooses
+    /// the driver). May be made on another thread than the one that uses it afterwards.
+    explicit SdlMixerAudio(const char* library = kLibrary);
     ~SdlMixerAudio() override;
     SdlMixerAudio(const SdlMixerAudio&) = delete;
     SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;

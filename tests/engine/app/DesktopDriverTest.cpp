@@ -14,6 +14,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/app/DesktopDriver.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/DeferredAudio.h"
 #include "engine/audio/null/NullAudio.h"
 #include "engine/audio/sdl_mixer/SdlMixerAudio.h"
 #include "engine/base/FileUtils.h"
@@ -36,6 +37,7 @@ public:
     std::string picture;   // non-empty: the scene shows this picture over the whole screen
     bool fails = false;    // the launch returns false
     bool throws = false;   // the launch throws
+    std::string sound;     // non-empty: the launch preloads this sound and plays it as music
     std::thread::id launchedOn;
 
     bool applicationDidFinishLaunching() override {
@@ -43,6 +45,12 @@ public:
         launchedOn = std::this_thread::get_id();
         if (throws) throw std::runtime_error("no content");
         if (fails) return false;
+        if (!sound.empty()) {
+            AudioEngine& audio = AudioEngine::getInstance();
+            audio.setBackgroundMusicVolume(0.25f);
+            audio.preloadEffect(sound);
+            audio.playBackgroundMusic(sound, true);
+        }
         Director& director = Director::getInstance();
         if (!ownTitle.empty()) director.setView(View::create(ownTitle, Size(360.f, 640.f)));
         director.getView()->setDesignResolutionSize(720.f, 1280.f, ResolutionPolicy::NoBorder);
@@ -301,17 +309,38 @@ TEST_P(DesktopDriverTest, RequestQuitEndsTheLoop) {
     EXPECT_EQ(driver->getFramesRun(), 0u);
 }
 
-TEST(DesktopDriverAudioTest, InstallsSdlMixerWhileItLivesAndPutsTheOldEngineBack) {
+TEST(DesktopDriverAudioTest, SdlMixerStartsAfterTheFirstFrameWithWhatTheLaunchAskedForAndTheOldEngineComesBack) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
-    AudioEngine::setInstance(std::make_unique<NullAudio>());
-    {
-        DesktopDriver driver(DesktopOptions{.windowSize = Size(90.f, 160.f), .vsync = false, .launchBesideRenderer = false});
-        if (!driver.open()) GTEST_SKIP() << "no dummy video driver: " << driver.error();
-        EXPECT_NE(dynamic_cast<SdlMixerAudio*>(&AudioEngine::getInstance()), nullptr);
-    }
-    EXPECT_NE(dynamic_cast<NullAudio*>(&AudioEngine::getInstance()), nullptr);
+    FileUtils::getInstance().setAssetRoot(PEBBLETON_TEST_FIXTURES);
     Director::getInstance().reset();
+    AudioEngine::setInstance(std::make_unique<NullAudio>());
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "launched beside the renderer" : "launched here");
+        {
+            DesktopDriver driver(DesktopOptions{.windowSize = Size(90.f, 160.f), .vsync = false, .launchBesideRenderer = beside});
+            if (!driver.open()) GTEST_SKIP() << "no dummy video driver: " << driver.error();
+            auto* deferred = dynamic_cast<DeferredAudio*>(&AudioEngine::getInstance());
+            ASSERT_NE(deferred, nullptr);
+            HookApp app;
+            app.sound = "audio/tone.mp3";
+            ASSERT_TRUE(driver.launch(app));
+            ASSERT_TRUE(driver.step());
+            EXPECT_EQ(deferred->engine(), nullptr) << "nothing of SDL_mixer before the first frame is presented";
+            // Made on a helper thread meanwhile, the engine is handed over at the start of a
+            // later frame.
+            for (int frame = 0; frame < 600 && !deferred->engine(); ++frame) ASSERT_TRUE(driver.step());
+            auto* mixer = dynamic_cast<SdlMixerAudio*>(deferred->engine());
+            ASSERT_NE(mixer, nullptr);
+            ASSERT_TRUE(mixer->hasDevice());
+            EXPECT_TRUE(mixer->isBackgroundMusicPlaying()) << "the tune asked for at launch plays";
+            EXPECT_FLOAT_EQ(mixer->getBackgroundMusicVolume(), 0.25f);
+            EXPECT_TRUE(mixer->isEffectLoaded("audio/tone.mp3"));
+        }
+        EXPECT_NE(dynamic_cast<NullAudio*>(&AudioEngine::getInstance()), nullptr);
+        Director::getInstance().reset();
+        AutoreleasePool::current().drain();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, DesktopDriverTest, ::testing::Bool(),

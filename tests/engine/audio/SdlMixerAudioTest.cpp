@@ -134,6 +134,26 @@ TEST_F(SdlMixerAudioTest, WithoutADeviceItLogsOnceAndStaysSilent) {
     EXPECT_EQ(capture.lines().size(), 1u);
 }
 
+TEST_F(SdlMixerAudioTest, WithoutAUsableLibraryItSaysWhyOnceAndStaysSilent) {
+    // A library that is not there, and one that is but is not SDL_mixer.
+    for (const char* library : {"libpebbleton-no-such-mixer.so.0", "libSDL2-2.0.so.0"}) {
+        LogCapture capture;
+        SdlMixerAudio audio(library);
+        EXPECT_FALSE(audio.hasDevice()) << library;
+        ASSERT_EQ(capture.lines().size(), 1u) << library;
+        EXPECT_EQ(linesContaining(capture, "cannot load SDL_mixer"), 1) << library;
+        EXPECT_EQ(linesContaining(capture, library), 1) << "the line names the library";
+        EXPECT_EQ(linesContaining(capture, "sound is off"), 1) << library;
+        audio.playBackgroundMusic(kTone, true);
+        EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+        EXPECT_EQ(audio.playEffect(kTone), AudioEngine::kNoEffect);
+        audio.setEffectsVolume(0.4f);
+        EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.4f);
+        audio.unloadEffect(kTone);
+        audio.stopAllEffects();
+    }
+}
+
 TEST_F(SdlMixerAudioTest, ADeviceCanBeOpenedAgainAfterTheEngineIsGone) {
     { SdlMixerAudio first; }
     SdlMixerAudio second;
