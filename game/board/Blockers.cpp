@@ -65,6 +65,12 @@ private:
 
 NeighbourCells neighbourCells(int cell, int width, int height) { return NeighbourCells(cell, width, height); }
 
+/// Whether clearing a piece beside one of `code` hits it (the grease and glass over a cell aside).
+constexpr bool hitByNeighbourClear(int code) {
+    return code == tile::kCat || code == tile::kGreenDevil || tile::isStrawberry(code) || tile::isRoaster(code) ||
+           tile::isGlassBaby(code);
+}
+
 }  // namespace
 
 // --- queries ---------------------------------------------------------------------------------
@@ -213,6 +219,20 @@ void GameScene::isThereNeiCheckCoin_glassbaby(GameCoin* coin) {
             setNewCoin(c, code - 1);
         }
     }
+}
+
+void GameScene::hitNeighbours(GameCoin* coin) {
+    // Most cleared pieces have only plain and special pieces around them: one look at the
+    // neighbours then spares the three passes.
+    const NeighbourCells cells = neighbourCells(coin->getIndex(), boardWidth, boardHeight);
+    const bool anyHit = std::any_of(cells.begin(), cells.end(), [this](int n) {
+        return hitByNeighbourClear(getCoinById(n)->getType()) || (!glassList.empty() && isCheckinGlass(n) != -1) ||
+               (!greaseCells.empty() && isThereGrease(n) != -1);
+    });
+    if (!anyHit) return;
+    isThereNeiCheckCoin_strawberry(coin);
+    isThereNeiCheckCoin_glass(coin);
+    isThereNeiCheckCoin_glassbaby(coin);
 }
 
 void GameScene::isThereNeiCheckCoin_botsnow(GameCoin* coin) {

@@ -288,11 +288,7 @@ void GameScene::DelSingleCoin(int cell) {
     // The ordinary clear.
     const int kind = getStateforAct(piece);
     if (kind == 1) {
-        if (!effectRunning) {
-            isThereNeiCheckCoin_strawberry(piece);
-            isThereNeiCheckCoin_glass(piece);
-            isThereNeiCheckCoin_glassbaby(piece);
-        }
+        if (!effectRunning) hitNeighbours(piece);
         isThereNeiCheckCoin_botsnow(piece);
     }
     if (kind >= 2 && kind <= 5) {

@@ -293,9 +293,7 @@ void GameScene::resolveColourBomb(int bombCell, bool booster) {
         piece->setVisible(false);
         AddSpineEff(piece, 0);
         isThereNeiCheckCoin_botsnow(piece);
-        isThereNeiCheckCoin_strawberry(piece);
-        isThereNeiCheckCoin_glass(piece);
-        isThereNeiCheckCoin_glassbaby(piece);
+        hitNeighbours(piece);
         toTarget(target, creditMarker);
         resetSelectMask();
         resetGameInfo();

@@ -37,15 +37,11 @@ void GameScene::coinMoveDonebyAct(GameCoin* piece, int, int code, int a, int b) 
 
     // Both landing cells take the same hits: neighbour damage, the goal report and one snow hit.
     GameCoin* onTouched = getCoinById(a);
-    isThereNeiCheckCoin_strawberry(onTouched);
-    isThereNeiCheckCoin_glass(onTouched);
-    isThereNeiCheckCoin_glassbaby(onTouched);
+    hitNeighbours(onTouched);
     toTarget(a, 102);
     isThereNeiCheckCoin_botsnow(onTouched);
     GameCoin* onPartner = getCoinById(b);
-    isThereNeiCheckCoin_strawberry(onPartner);
-    isThereNeiCheckCoin_glass(onPartner);
-    isThereNeiCheckCoin_glassbaby(onPartner);
+    hitNeighbours(onPartner);
     isThereNeiCheckCoin_botsnow(onPartner);
     toTarget(b, 102);
 

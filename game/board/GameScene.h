@@ -868,6 +868,9 @@ public:
     void isThereNeiCheckCoin_glass(GameCoin* coin);
     void isThereNeiCheckCoin_glassbaby(GameCoin* coin);
     void isThereNeiCheckCoin_botsnow(GameCoin* coin);
+    /// The strawberry, glass and glass-baby checks in that order, skipped at once when no
+    /// neighbour could take a hit.
+    void hitNeighbours(GameCoin* coin);
 
     /// Glass goes down one strength (with its cracking effect when `crack`); 1608 is removed.
     void lowerGlass(GameCoin* glass, bool crack);

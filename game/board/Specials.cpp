@@ -261,9 +261,7 @@ void GameScene::clearSelectCoin() {
                 AddSpineEff(piece, 0);
             }
             if (code != tile::kGreenDevil) {
-                isThereNeiCheckCoin_strawberry(piece);
-                isThereNeiCheckCoin_glass(piece);
-                isThereNeiCheckCoin_glassbaby(piece);
+                hitNeighbours(piece);
                 isThereNeiCheckCoin_botsnow(piece);
             }
             if (tile::isSpecial(code)) {
