@@ -47,6 +47,13 @@ const UnitCircle& unitCircle() {
     return circle;
 }
 
+/// `lo` to `hi` in 256 steps, by a random byte.
+float within(float lo, float hi, std::uint32_t byte) { return lo + float(int(byte)) * ((hi - lo) / 256.f); }
+
+/// A spark's reach from the piece's middle when it starts, and the lift its burst adds, at piece
+/// scale 1 (units, units / s).
+constexpr float kSparkReach = 10.f, kSparkLift = 120.f;
+
 /// The spark colour of a piece's colour (remarkType 1..6), white for the rest.
 pe::Color3B colourOf(int colour) {
     switch (colour) {
@@ -133,9 +140,7 @@ void BoardFeel::startBursts() {
     while (first > 0 && sparks < kSparks) sparks += bursts_[--first].count;
     int overwritten = std::max(0, sparks - kSparks);  // fewer than the oldest burst's count
     const float scale = scene_->coinScale;
-    const float reach = 10.f * scale, lift = 120.f * scale;
-    const auto within = [](float lo, float hi, std::uint32_t byte) { return lo + float(byte) * ((hi - lo) / 256.f); };
-    const UnitCircle& circle = unitCircle();
+    sparkScale_ = scale;
     int next = nextSpark_;
     for (std::size_t b = first; b < bursts_.size(); ++b) {
         const Burst& burst = bursts_[b];
@@ -148,14 +153,13 @@ void BoardFeel::startBursts() {
             const std::uint32_t bits = random_();
             // Its slot of the circle, give or take a third of a slot.
             const float slot = float(k) + within(-0.35f, 0.35f, bits & 0xffu);
-            const pe::Vec2 direction =
-                circle[static_cast<std::uint32_t>(slot * steps + float(kDirections) + 0.5f) & (kDirections - 1)];
-            const float v = speed * within(0.6f, 1.f, (bits >> 8) & 0xffu);
-            spark.at = burst.at + direction * reach;
-            spark.velocity = pe::Vec2(direction.x * v, direction.y * v + lift);
+            spark.from = burst.at;
+            spark.speed = speed;
             spark.age = 0.f;
             spark.life = within(0.32f, 0.5f, (bits >> 16) & 0xffu);
-            spark.size = within(0.8f, 1.4f, bits >> 24) * scale;
+            spark.bits = bits;
+            spark.direction =
+                static_cast<std::uint16_t>(static_cast<std::uint32_t>(slot * steps + float(kDirections) + 0.5f) & (kDirections - 1));
             spark.colour = burst.colour;
             if (!spark.alive) ++liveSparks_;
             spark.alive = true;
@@ -176,28 +180,32 @@ void BoardFeel::updateSparks(float dt) {
     if (liveSparks_ == 0) return;
     // The sparks the waiting bursts start again in are passed by: the next ones of the ring.
     const int taken = std::min(waitingSparks_, kSparks);
-    const float fall = kGravity * dt;
-    const auto move = [this, dt, fall](Spark& spark) {
+    const auto age = [this, dt](Spark& spark) {
         if (!spark.alive) return;
         spark.age += dt;
         if (spark.age >= spark.life) {
             spark.alive = false;
             --liveSparks_;
-            return;
         }
-        spark.velocity.y -= fall;
-        spark.at += spark.velocity * dt;
     };
     // Ring order from the first spark not taken, up to the next one to start.
     const int from = nextSpark_ + taken;
-    for (int i = from; i < kSparks; ++i) move(sparks_[static_cast<std::size_t>(i)]);
-    for (int i = std::max(0, from - kSparks); i < nextSpark_; ++i) move(sparks_[static_cast<std::size_t>(i)]);
+    for (int i = from; i < kSparks; ++i) age(sparks_[static_cast<std::size_t>(i)]);
+    for (int i = std::max(0, from - kSparks); i < nextSpark_; ++i) age(sparks_[static_cast<std::size_t>(i)]);
 }
 
 BoardFeel::SparkShown BoardFeel::shown(const Spark& spark) const {
+    // Out from the piece at its speed and the burst's lift, falling under gravity.
+    const pe::Vec2 direction = unitCircle()[spark.direction];
+    const float time = spark.age;
+    const float speed = spark.speed * within(0.6f, 1.f, (spark.bits >> 8) & 0xffu);
+    const float out = kSparkReach * sparkScale_ + speed * time;
+    const pe::Vec2 at(spark.from.x + direction.x * out,
+                      spark.from.y + direction.y * out + (kSparkLift * sparkScale_ - 0.5f * kGravity * time) * time);
     // Shrinks to 40 % and fades, faster towards the end, over its life.
-    const float t = spark.age / spark.life;
-    return {spark.at, spark.size * (1.f - 0.6f * t), spark.colour, static_cast<std::uint8_t>(255.f * (1.f - t * t))};
+    const float size = within(0.8f, 1.4f, spark.bits >> 24) * sparkScale_;
+    const float t = time / spark.life;
+    return {at, size * (1.f - 0.6f * t), spark.colour, static_cast<std::uint8_t>(255.f * (1.f - t * t))};
 }
 
 std::vector<BoardFeel::SparkShown> BoardFeel::sparksShown() const {

@@ -89,9 +89,16 @@ protected:
     bool init(GameScene* scene);
 
 private:
+    /// A spark flies on a parabola from where it starts, so it is kept as its start: where it
+    /// was, its direction (an index into the circle of directions), its burst's speed and its
+    /// random draw (a byte each for the jitter of its direction, its speed, life and size). Its
+    /// place and size now are worked out where it is drawn.
     struct Spark {
-        pe::Vec2 at, velocity;
-        float age = 0.f, life = 0.f, size = 1.f;
+        pe::Vec2 from;
+        float speed = 0.f;
+        float age = 0.f, life = 0.f;
+        std::uint32_t bits = 0;
+        std::uint16_t direction = 0;
         pe::Color3B colour;
         bool alive = false;
     };
@@ -151,6 +158,7 @@ private:
     void startBursts();
 
     std::vector<Spark> sparks_;
+    float sparkScale_ = 1.f;  // the piece scale the sparks going were started at
     pe::RefPtr<pe::Texture> sparkPicture_;  // null when the picture cannot be loaded (logged)
     int nextSpark_ = 0;
     int liveSparks_ = 0;     // sparks alive in sparks_
