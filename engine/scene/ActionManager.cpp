@@ -40,6 +40,9 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeRunningFrom(Node* target) {
+    // A node stopped from a call-back of its own action (a piece that lands) most often runs that
+    // action alone: the entry being stepped, taken first, often ends the search before it starts.
+    if (stepping_ < entries_.size() && entries_[stepping_].target == target) markRemoved(stepping_);
     // The target's count says how many running entries there are to find.
     for (std::size_t i = 0; i < entries_.size() && target->runningActions_ > 0; ++i)
         if (entries_[i].target == target) markRemoved(i);
@@ -93,6 +96,7 @@ void ActionManager::update(float dt) {
     const std::size_t count = entries_.size();  // actions started from here on step next frame
     for (std::size_t i = 0; i < count; ++i) {
         if (entries_[i].removed || entries_[i].paused) continue;
+        stepping_ = i;
         const RefPtr<Action> action = entries_[i].action;
         // The target stays alive through the step even if the action removes it (RemoveSelf);
         // if it dies afterwards its destructor marks this entry removed.
@@ -106,16 +110,17 @@ void ActionManager::update(float dt) {
         }
     }
     updating_ = false;
+    stepping_ = kNoEntry;
     purgeRemoved();
 }
 
 void ActionManager::purgeRemoved() {
-    if (updating_ || firstRemoved_ == kNoneRemoved) return;
+    if (updating_ || firstRemoved_ == kNoEntry) return;
     // Moved out first: releasing an action may destroy nodes whose destructors call back here.
     std::vector<Entry> dropped;
     dropped.swap(droppedSpare_);
     std::size_t kept = firstRemoved_;  // the entries before it stay where they are
-    firstRemoved_ = kNoneRemoved;
+    firstRemoved_ = kNoEntry;
     for (std::size_t i = kept; i < entries_.size(); ++i) {
         if (entries_[i].removed) dropped.push_back(std::move(entries_[i]));
         else if (kept++ != i) entries_[kept - 1] = std::move(entries_[i]);
@@ -128,7 +133,7 @@ void ActionManager::purgeRemoved() {
 void ActionManager::removeAll() {
     for (std::size_t i = 0; i < entries_.size(); ++i) markRemoved(i);
     if (updating_) return;  // inside a step: the loop still indexes the entries
-    firstRemoved_ = kNoneRemoved;
+    firstRemoved_ = kNoEntry;
     std::vector<Entry> dropped;
     dropped.swap(entries_);
 }

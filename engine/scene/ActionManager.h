@@ -50,9 +50,10 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<Entry> droppedSpare_;  // storage kept for the next purge (no allocation per frame)
-    std::size_t firstRemoved_ = kNoneRemoved;  // the lowest entry marked removed and not purged yet
+    std::size_t firstRemoved_ = kNoEntry;  // the lowest entry marked removed and not purged yet
+    std::size_t stepping_ = kNoEntry;      // the entry update() steps now (none outside it)
     bool updating_ = false;
-    static constexpr std::size_t kNoneRemoved = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 };
 
 }  // namespace pe

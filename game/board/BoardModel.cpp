@@ -60,16 +60,26 @@ std::string GameScene::coinPicture(int code) {
     return path;
 }
 
+namespace {
+
+/// The picture of `code` from `known`, loaded into it on its first request. A picture that
+/// cannot be loaded is logged by the cache on this first request only, as it would be on any
+/// later one. Kept apart from coinTexture's quick answer, which then needs no frame of its own.
+[[gnu::noinline]] pe::Texture* findCoinTexture(std::unordered_map<int, pe::RefPtr<pe::Texture>>& known, int code) {
+    const auto found = known.find(code);
+    if (found != known.end()) return found->second.get();
+    pe::Texture* texture = pe::TextureCache::getInstance().addImage(GameScene::coinPicture(code));
+    known.emplace(code, texture);
+    return texture;
+}
+
+}  // namespace
+
 pe::Texture* GameScene::coinTexture(int code) {
     // The plain pieces (nearly every refill) are found by their offset, once their picture is known.
     const std::size_t plain = static_cast<unsigned>(code) - static_cast<unsigned>(tile::kFirstPlain);
     if (plain < plainTextures.size() && plainTextures[plain]) return plainTextures[plain];
-    const auto known = coinTextures.find(code);
-    if (known != coinTextures.end()) return known->second.get();
-    // A picture that cannot be loaded is logged by the cache on this first request only, as
-    // it would be on any later one.
-    pe::Texture* texture = pe::TextureCache::getInstance().addImage(coinPicture(code));
-    coinTextures.emplace(code, texture);
+    pe::Texture* texture = findCoinTexture(coinTextures, code);
     if (plain < plainTextures.size()) plainTextures[plain] = texture;  // held by coinTextures
     return texture;
 }
@@ -115,7 +125,10 @@ void GameScene::setNewCoin(GameCoin* coin, int code) {
     }
     coin->setRotation(0.f);  // the scale is set below
     if (pe::Texture* texture = coinTexture(coin->getType())) {
-        coin->setTexture(texture);
+        // Most new pieces take the picture they already show (same texture, whole of it).
+        const pe::Rect whole(pe::Vec2(), texture->getContentSize());
+        if (coin->getTexture() != texture || coin->getTextureRect() != whole || coin->getContentSize() != whole.size)
+            coin->setTexture(texture);
     } else {
         // Never show the old picture under a new code: draw nothing, keep the box.
         const pe::Size box = coin->getContentSize();

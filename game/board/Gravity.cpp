@@ -19,6 +19,9 @@ constexpr int kMovingZ = 10;
 constexpr int kSlide = 100;
 constexpr std::size_t kTopHoleFeature = 0;
 
+/// hypot(dx, dy); nearly every fall is straight down, where that is |dy| exactly.
+float fallLength(float dx, float dy) { return dx == 0.f ? std::fabs(dy) : std::hypot(dx, dy); }
+
 }  // namespace
 
 void GameScene::moveUpDeadCoin_black(float) {
@@ -83,7 +86,7 @@ void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eas
         return;
     }
     const pe::Vec2 from = piece->getPosition();
-    const float time = std::hypot(target.x - from.x, target.y - from.y) / kFallSpeed;
+    const float time = fallLength(target.x - from.x, target.y - from.y) / kFallSpeed;
     if (piece->fallEnding) {
         // Asked from the end call of its own kept fall, which is still running: a new one.
         auto* fall = FallAndBounce::create(

@@ -2,6 +2,8 @@
 // The tile codes of the game: the integer kind of a piece, a layer sprite, a goal or an effect
 // piece, as level files and GameCoin::type hold them, and the states of a piece in the turn engine.
 // One home for this knowledge, shared by every concern of the game scene and by the hosts.
+#include <array>
+#include <cstdint>
 
 namespace tile {
 
@@ -137,10 +139,41 @@ constexpr int kClosedRoaster = 1952;
 constexpr bool isRoaster(int code) { return code == kOpenRoaster || code == kClosedRoaster; }
 
 // Pieces that never fall, slide or swap by themselves.
-constexpr bool isFixedPiece(int code) {
+constexpr bool isFixedPieceKind(int code) {
     return code == kFixedBlock || isRoaster(code) || isStrawberry(code) || isChained(code) || isGlassBaby(code) ||
            code == kGreenDevil;
 }
+
+namespace detail {
+// Every cell a drop step or an empty-cell search passes asks whether it holds a fixed piece: one
+// bit per code from the lowest fixed kind to the highest answers that in a few instructions.
+constexpr int kFirstFixed = kGreenDevil;
+constexpr int kLastFixed = kClosedRoaster;
+inline constexpr auto kFixedBits = [] {
+    std::array<std::uint64_t, (kLastFixed - kFirstFixed) / 64 + 1> bits{};
+    for (int code = kFirstFixed; code <= kLastFixed; ++code) {
+        const auto k = static_cast<unsigned>(code - kFirstFixed);
+        if (isFixedPieceKind(code)) bits[k / 64] |= std::uint64_t{1} << (k % 64);
+    }
+    return bits;
+}();
+}  // namespace detail
+
+/// isFixedPieceKind, read from the bit table.
+constexpr bool isFixedPiece(int code) {
+    const unsigned k = static_cast<unsigned>(code) - static_cast<unsigned>(detail::kFirstFixed);
+    return k <= static_cast<unsigned>(detail::kLastFixed - detail::kFirstFixed) &&
+           (detail::kFixedBits[k / 64] >> (k % 64) & 1u) != 0;
+}
+
+namespace detail {
+constexpr bool fixedTableAgrees() {
+    for (int code = -2; code <= 5000; ++code)
+        if (isFixedPiece(code) != isFixedPieceKind(code)) return false;
+    return true;
+}
+static_assert(fixedTableAgrees(), "the fixed-piece table must hold every fixed kind and no other code");
+}  // namespace detail
 
 // Codes that are only goal kinds (or flying effect pieces).
 constexpr int kRoasterGoal = 1125;

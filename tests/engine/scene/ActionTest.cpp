@@ -175,6 +175,23 @@ TEST_F(ActionTest, ACallbackThatRemovesAnotherAnimatedNodeDropsItsActions) {
     EXPECT_EQ(director().getActionManager().getNumberOfRunningActions(), 1u);
 }
 
+
+TEST_F(ActionTest, ACallbackThatStopsItsOwnNodeStopsEveryActionOfItBeforeAndAfterIt) {
+    Node* other = Node::create();
+    scene->addChild(other);
+    other->runAction(MoveBy::create(1.f, {10.f, 0.f}));
+    node->runAction(MoveBy::create(1.f, {10.f, 0.f}));  // before the stopping one
+    node->runAction(Sequence::create(DelayTime::create(kDt), CallFunc::create([&] { node->stopAllActions(); })));
+    node->runAction(MoveBy::create(1.f, {0.f, 10.f}));  // after it
+    frames(1);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getPositionY(), 0.f);  // the later move was stopped before its step
+    const float x = node->getPositionX();
+    frames(2);
+    EXPECT_EQ(node->getPositionX(), x);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(director().getActionManager().getNumberOfRunningActions(), 1u);
+}
 TEST_F(ActionTest, ActionsOfANodeOutsideTheRunningSceneWaitUntilItEnters) {
     const RefPtr<Node> loose = Node::create();  // outlives the drains below
     loose->runAction(MoveBy::create(0.1f, {60.f, 0.f}));
