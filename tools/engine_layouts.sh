@@ -14,7 +14,7 @@ libs=()
 for m in "${modules[@]}"; do libs+=("$build/engine/libpe_$m.a"); done
 mkdir -p out/engine
 g++ -std=c++20 -O1 -I. -DRAPIDJSON_HAS_STDSTRING=1 tools/layout_shot.cpp -o out/engine/layout_shot \
-  -Wl,--start-group "${libs[@]}" -Wl,--end-group $(pkg-config --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer) -lpthread
+  -Wl,--start-group "${libs[@]}" -Wl,--end-group $(pkg-config --libs sdl2 SDL2_ttf libpng) -lpthread
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 shots=()
 shot() { out/engine/layout_shot assets "out/engine/$1.png" "${@:2}"; shots+=("out/engine/$1.png"); }

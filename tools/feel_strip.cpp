@@ -8,8 +8,8 @@
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include "engine/render/PngFile.h"
 #include "engine/render/sdl/OffscreenRenderer.h"
 #include "engine/scene/Director.h"
 #include "game/board/TurnBot.h"
@@ -112,8 +112,10 @@ int main(int argc, char** argv) {
             SDL_BlitScaled(strip.rows[r][k], nullptr, sheet, &to);
             SDL_FreeSurface(strip.rows[r][k]);
         }
-    const bool ok = IMG_SavePNG(sheet, out.c_str()) == 0;
+    std::string error;
+    const bool ok = pe::writePng(*sheet, out, error);
     SDL_FreeSurface(sheet);
-    std::printf("%s %s (%zu rows)\n", ok ? "wrote" : "could not write", out.c_str(), strip.rows.size());
+    std::printf("%s %s (%zu rows)%s%s\n", ok ? "wrote" : "could not write", out.c_str(), strip.rows.size(),
+                ok ? "" : ": ", error.c_str());
     return ok ? 0 : 1;
 }

@@ -12,5 +12,5 @@ for m in app content ui render scene audio host base; do libs+=("$build/engine/l
 mkdir -p out/engine
 g++ -std=c++20 -O1 -I. -Itests -DRAPIDJSON_HAS_STDSTRING=1 -DPEBBLETON_TEST_ASSETS="\"$PWD/assets\"" \
   $(pkg-config --cflags sdl2) tools/feel_strip.cpp -o out/engine/feel_strip \
-  -Wl,--start-group "${libs[@]}" -Wl,--end-group $(pkg-config --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer) -lpthread -ldl
+  -Wl,--start-group "${libs[@]}" -Wl,--end-group $(pkg-config --libs sdl2 SDL2_ttf libpng) -lpthread -ldl
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy out/engine/feel_strip out/feel-strip.png

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/PngFile.h"
 
 namespace pe {
 
@@ -53,10 +53,10 @@ Texture* Texture::createWithImageData(const void* data, std::size_t size, std::s
         logAt(LogLevel::Error, "picture %s: empty file", path.c_str());
         return nullptr;
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    std::string error;
+    SDL_Surface* surface = decodePng(data, size, error);
     if (!surface) {
-        logAt(LogLevel::Error, "picture %s: cannot decode: %s", path.c_str(), IMG_GetError());
+        logAt(LogLevel::Error, "picture %s: cannot decode: %s", path.c_str(), error.c_str());
         return nullptr;
     }
     return createWithSurface(surface, std::move(path));
@@ -98,7 +98,7 @@ Texture* Texture::createFromFile(std::string fullPath, int width, int height, st
 SDL_Surface* Texture::getSurface() const {
     if (surface_ || sourceFile_.empty() || decodeFailed_) return surface_;
     SDL_Surface* decoded = decodePictureFile(sourceFile_);
-    adoptDecodedPixels(decoded, decoded ? std::string() : std::string(IMG_GetError()));
+    adoptDecodedPixels(decoded, decoded ? std::string() : std::string(SDL_GetError()));
     return surface_;
 }
 
@@ -137,12 +137,10 @@ SDL_Surface* decodePictureFile(const std::string& fullPath) {
         SDL_SetError("cannot read %s", fullPath.c_str());
         return nullptr;
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
-    if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    return rgba;
+    std::string error;
+    SDL_Surface* surface = decodePng(bytes->data(), bytes->size(), error);
+    if (!surface) SDL_SetError("%s", error.c_str());
+    return surface;
 }
 
 std::optional<std::pair<int, int>> pngSizeOf(const std::string& fullPath) {
@@ -156,7 +154,7 @@ std::optional<std::pair<int, int>> pngSizeOf(const std::string& fullPath) {
                std::uint32_t(header[at + 3]);
     };
     const std::uint32_t width = bigEndian(16), height = bigEndian(20);
-    constexpr std::uint32_t kLargest = 1u << 15;  // beyond any picture a renderer takes
+    constexpr auto kLargest = std::uint32_t(kLargestPicture);  // beyond any picture a renderer takes
     if (width == 0 || height == 0 || width > kLargest || height > kLargest) return std::nullopt;
     return std::pair{int(width), int(height)};
 }

@@ -1,9 +1,9 @@
 #include "engine/render/sdl/OffscreenRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/PngFile.h"
 
 namespace pe {
 namespace detail {
@@ -52,8 +52,8 @@ bool OffscreenRenderer::savePNG(const std::string& path) const {
         logAt(LogLevel::Error, "offscreen target: nothing to save to %s", path.c_str());
         return false;
     }
-    if (IMG_SavePNG(const_cast<SDL_Surface*>(s), path.c_str()) != 0) {
-        logAt(LogLevel::Error, "offscreen target: cannot write %s: %s", path.c_str(), IMG_GetError());
+    if (std::string error; !writePng(*s, path, error)) {
+        logAt(LogLevel::Error, "offscreen target: cannot write %s: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;
