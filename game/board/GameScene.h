@@ -380,43 +380,43 @@ public:
     /// and a shift by kRunStride moves down a column.
     __extension__ using RunBits = unsigned __int128;
     static constexpr int kRunStride = 10;
-    /// A cell of the cascade search's table: the code and colour of its piece; that colour when
-    /// the piece may be in a run under the arm rule and the colour matches at all, else kNoRun;
-    /// its visibility and state (its glass and grease are the table's masks).
+    /// A cell of the cascade search's table: the code of its piece and what the table keeps of
+    /// it, each flag also a bit of the table's mask of that name (its state, visibility, glass
+    /// and grease are the table's keys and masks).
     struct RunCell {
-        static constexpr int kNoRun = -1;
         int code = 0;
         int colour = 0;
-        int runColour = kNoRun;
-        bool visible = false;
-        bool resting = false;
-        bool skipped = false;      // a hole or blocker: the cascade search passes it by
-        bool squareCode = false;   // of a code that may take part in a square (neverInSquare)
+        bool skipped = false;     // a hole or blocker: the cascade search passes it by
+        bool matchable = false;   // its colour matches at all (not a colour bomb, cat or cream)
+        bool squareCode = false;  // of a code that may take part in a square (neverInSquare)
 
         bool operator==(const RunCell&) const = default;
     };
-    /// The cells, and as bit masks (RunBits) what the search asks of them: the links between
-    /// neighbours, worked out again only for the cells that changed, and the runs and the cells
-    /// that may match, worked out from the links of the whole board at each fill that changed any.
+    /// The cells, and as bit masks (RunBits) what the search asks of them. The cells that changed
+    /// set their own bits again and their colour pairs with their neighbours; the runs and the
+    /// cells that may match (and tableSquares) are then a few operations on the whole board's masks.
     struct RunTable {
         std::vector<RunCell> cells;
-        /// Each cell's piece code and state as one number (kUnread before the first fill): the
-        /// cells that did not change are passed by at a glance.
+        /// Each cell's piece code and state as one number (kUnread before the first fill), and
+        /// its visibility: the cells that did not change are passed by at a glance.
         std::vector<std::uint64_t> pieceKeys;
         static constexpr std::uint64_t kUnread = ~std::uint64_t(0);
+        std::vector<std::uint8_t> visibleKeys;
         int width = 0;  // the board width the cells were read for
-        RunBits acrossLinks = 0;  // the cell and the one to its right share a run colour
-        RunBits downLinks = 0;    // the cell and the one below share a run colour
-        RunBits sameColourAcross = 0;    // the cell and the one to its right share a colour
+        // The cells' own facts (resting, visible and RunCell's flags) and their cover.
+        RunBits visible = 0, resting = 0, skipped = 0, matchable = 0, squareCode = 0;
         RunBits covered = 0, glass = 0;  // glass or grease on the cell; glass on it
-        RunBits skipped = 0;             // RunCell::skipped
-        RunBits still = 0;               // resting without glass: may be a square's diagonal cell
-        RunBits moving = 0;              // a run cell but for its rest: checkSameProc asks the pieces
+        RunBits sameColourAcross = 0;    // the cell and the one to its right share a colour
+        RunBits sameColourDown = 0;      // the cell and the one below share a colour
+        // Worked out from the above at each fill that changed any.
+        RunBits moving = 0;                    // a run cell but for its rest: checkSameProc asks the pieces
         RunBits acrossRuns = 0, downRuns = 0;  // in a run of three or more along the row, the column
         RunBits mayMatch = 0;                  // mayMatchByRunTables
         bool operator==(const RunTable&) const = default;
     };
     RunTable runTable;  // brought up to date by fillRunTables
+    /// tableSquare for every cell: a mask of the board.
+    RunBits tableSquares() const;
 
     // ============================================================================================
     // Clearing (Clearing.cpp)

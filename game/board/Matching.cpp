@@ -270,8 +270,11 @@ namespace {
 using RunBits = GameScene::RunBits;
 constexpr int kStride = GameScene::kRunStride;
 
-/// Sets or clears `bit` of `bits`.
-void assignBit(RunBits& bits, RunBits bit, bool on) { bits = (bits & ~bit) | (on ? bit : RunBits(0)); }
+/// Sets the bits of a cell's two pairs along a line in `pairs`: `before` of the pair with the
+/// neighbour before it, `after` of the pair with the one after it.
+void assignPairs(RunBits& pairs, RunBits before, bool withBefore, RunBits after, bool withAfter) {
+    pairs = (pairs & ~(before | after)) | (withBefore ? before : RunBits(0)) | (withAfter ? after : RunBits(0));
+}
 
 /// The bits of one row of a mask, bit c for column c.
 unsigned rowBits(RunBits bits, int row) { return unsigned(bits >> (row * kStride)) & ((1u << kStride) - 1); }
@@ -312,99 +315,62 @@ CodeFacts factsOf(int code) {
     return code >= 0 && code < kFactCodes ? table[static_cast<std::size_t>(code)] : workOutFacts(code);
 }
 
-}  // namespace
+/// A piece's code and state as one number: what the run table keeps to tell a changed piece.
+std::uint64_t pieceKeyOf(const GameCoin* piece) {
+    return std::uint64_t(std::uint32_t(piece->getType())) | std::uint64_t(std::uint32_t(piece->getState())) << 32;
+}
 
-void GameScene::fillRunTables() {
-    const int w = boardWidth, h = boardHeight, cells = boardWidth * boardHeight;
-    const auto size = static_cast<std::size_t>(cells);
-    RunTable& table = runTable;
-    // Only cells whose piece, cover, visibility or state changed since the last fill are worked
-    // out again, with their links to their four neighbours; the runs are then a few operations
-    // on the links of the whole board.
-    const bool fresh = table.cells.size() != size || table.width != w;
-    if (fresh) {
-        table = RunTable{};
-        table.cells.assign(size, RunCell{});
-        table.pieceKeys.assign(size, RunTable::kUnread);
-        table.width = w;
-    }
-    // The masks hold a board of the level grid (9 x 9) at most; no level makes a larger one.
-    if (w >= kStride || h * kStride > 128) return;
-    constexpr int kNoRun = RunCell::kNoRun;
-    const auto bitOf = [&](int cell) { return RunBits(1) << (cell / w * kStride + cell % w); };
+/// Reads the piece on `cell` (row, column) into the table again. Each fact flips its mask's bit
+/// when it changes, so the masks stay the facts of the cells; a new colour pairs again with
+/// the four neighbours. In a fresh table every cell is read, and a neighbour not yet read pairs
+/// again when it is.
+void readRunCell(GameScene::RunTable& table, const GameCoin* piece, int cell, int row, int column, int height,
+                 bool fresh) {
+    const int w = table.width;
+    const RunBits bit = RunBits(1) << (row * kStride + column);
+    GameScene::RunCell* const entries = table.cells.data();
+    GameScene::RunCell& entry = entries[cell];
+    // The keys as they were tell the state and visibility the masks hold.
+    std::uint64_t& pieceKey = table.pieceKeys[std::size_t(cell)];
+    std::uint8_t& visibleKey = table.visibleKeys[std::size_t(cell)];
+    const int wasState = int(std::uint32_t(pieceKey >> 32));
+    const bool wasVisible = visibleKey != 0, visible = piece->isVisible();
+    const int state = piece->getState();
+    if ((wasState == tile::state::kResting) != (state == tile::state::kResting)) table.resting ^= bit;
+    if (wasVisible != visible) table.visible ^= bit;
+    pieceKey = pieceKeyOf(piece);
+    visibleKey = visible;
 
-    // The cells whose cover changed, then those whose piece, state or visibility changed: a
-    // glance at each cell's key finds them.
-    std::array<int, 256> changedCells;
-    int changed = 0;
-    RunBits glass = 0, covered = 0;
-    for (const GameCoin* piece : glassList)
-        if (const int cell = piece->getIndex(); cell >= 0 && cell < cells) glass |= bitOf(cell);
-    const std::size_t grease = std::min(greaseCells.size(), greaseList.size());
-    for (std::size_t i = 0; i < grease; ++i)
-        if (const int cell = greaseCells[i]; cell >= 0 && cell < cells) covered |= bitOf(cell);
-    covered |= glass;
-    if (covered != table.covered || glass != table.glass) {
-        forEachCell((covered ^ table.covered) | (glass ^ table.glass), w,
-                    [&](int cell, RunBits) { changedCells[std::size_t(changed++)] = cell; });
-        table.covered = covered;
-        table.glass = glass;
-    }
-    std::uint64_t* const pieceKeys = table.pieceKeys.data();
-    RunCell* const entries = table.cells.data();
-    GameCoin* const* const pieces = coinList.data().data();
-    for (int cell = 0; cell < cells; ++cell) {
-        const GameCoin* piece = pieces[cell];
-        const std::uint64_t pieceKey =
-            std::uint64_t(std::uint32_t(piece->getType())) | std::uint64_t(std::uint32_t(piece->getState())) << 32;
-        const bool visible = piece->isVisible();
-        if (pieceKey == pieceKeys[cell] && visible == entries[cell].visible) continue;
-        pieceKeys[cell] = pieceKey;
-        entries[cell].visible = visible;
-        changedCells[std::size_t(changed++)] = cell;
-    }
-    if (changed == 0) return;
-
-    // A cell counted twice is worked out twice, to the same end. A link to a neighbour not yet
-    // worked out is worked out again with it.
-    RunBits skipped = table.skipped, moving = table.moving, still = table.still;
-    RunBits across = table.acrossLinks, down = table.downLinks, sameColour = table.sameColourAcross;
-    for (int k = 0; k < changed; ++k) {
-        const int cell = changedCells[std::size_t(k)], row = cell / w, column = cell % w;
-        const int code = int(std::uint32_t(pieceKeys[cell]));
-        const RunBits bit = RunBits(1) << (row * kStride + column);
-        RunCell& entry = entries[cell];
-        if (fresh || code != entry.code) {
-            const CodeFacts facts = factsOf(code);
-            const int colour = facts.colour;
-            const bool recolour = fresh || colour != entry.colour;
-            entry.code = code;
+    const auto update = [bit](bool& flag, RunBits& mask, bool now) {
+        if (flag != now) mask ^= bit;
+        flag = now;
+    };
+    if (const int code = piece->getType(); fresh || code != entry.code) {
+        const CodeFacts facts = factsOf(code);
+        entry.code = code;
+        update(entry.skipped, table.skipped, facts.skipped);
+        update(entry.matchable, table.matchable, !neverMatches(facts.colour));
+        update(entry.squareCode, table.squareCode, facts.squareCode);
+        if (const int colour = facts.colour; fresh || colour != entry.colour) {
             entry.colour = colour;
-            entry.skipped = facts.skipped;
-            entry.squareCode = facts.squareCode;
-            if (recolour && column > 0) assignBit(sameColour, bit >> 1, entries[cell - 1].colour == colour);
-            if (recolour && column < w - 1) assignBit(sameColour, bit, entries[cell + 1].colour == colour);
+            const auto same = [&](int other) { return entries[other].colour == colour; };
+            assignPairs(table.sameColourAcross, bit >> 1, column > 0 && same(cell - 1), bit,
+                        column < w - 1 && same(cell + 1));
+            assignPairs(table.sameColourDown, bit >> kStride, row > 0 && same(cell - w), bit,
+                        row < height - 1 && same(cell + w));
         }
-        entry.resting = int(std::uint32_t(pieceKeys[cell] >> 32)) == tile::state::kResting;
-        const bool matches = !neverMatches(entry.colour), shown = (covered & bit) == 0 && entry.visible;
-        assignBit(skipped, bit, entry.skipped);
-        assignBit(moving, bit, shown && !entry.resting && !entry.skipped && matches);
-        assignBit(still, bit, entry.resting && (glass & bit) == 0);
-        const int runColour = shown && entry.resting && matches ? entry.colour : kNoRun;
-        if (!fresh && runColour == entry.runColour) continue;
-        entry.runColour = runColour;
-        const auto linked = [&](int other) { return runColour != kNoRun && entries[other].runColour == runColour; };
-        if (column > 0) assignBit(across, bit >> 1, linked(cell - 1));
-        if (column < w - 1) assignBit(across, bit, linked(cell + 1));
-        if (row > 0) assignBit(down, bit >> kStride, linked(cell - w));
-        if (row < h - 1) assignBit(down, bit, linked(cell + w));
     }
-    table.skipped = skipped;
-    table.moving = moving;
-    table.still = still;
-    table.acrossLinks = across;
-    table.downLinks = down;
-    table.sameColourAcross = sameColour;
+}
+
+/// The runs and the cells that may match, from the table's masks.
+void findRuns(GameScene::RunTable& table) {
+    const RunBits shown = table.visible & ~table.covered;
+    // A run cell: shown and resting with a colour that matches. Two neighbours are linked
+    // when both are run cells of one colour.
+    const RunBits runCells = shown & table.resting & table.matchable;
+    const RunBits across = table.sameColourAcross & runCells & (runCells >> 1);
+    const RunBits down = table.sameColourDown & runCells & (runCells >> kStride);
+    table.moving = shown & ~table.resting & ~table.skipped & table.matchable;
 
     // Three cells in a row of one run colour: two links in a row. A cell of a run of three or
     // more has VChain (HChain) of 2 or more; one with a single link one way has 1.
@@ -417,6 +383,7 @@ void GameScene::fillRunTables() {
     const RunBits up = down << kStride, left = across << 1;
     const RunBits corners = (left | across) & (up | down) & ~mayMatch;
     if (corners != 0) {
+        const RunBits sameColour = table.sameColourAcross, still = table.resting & ~table.glass;
         const RunBits squares = (up & left & ((sameColour & still) << (kStride + 1))) |
                                 (up & across & (sameColour << kStride) & (still << (kStride - 1))) |
                                 (down & left & ((sameColour & still) >> (kStride - 1))) |
@@ -426,22 +393,79 @@ void GameScene::fillRunTables() {
     table.mayMatch = mayMatch;
 }
 
+}  // namespace
+
+void GameScene::fillRunTables() {
+    const int w = boardWidth, h = boardHeight, cells = boardWidth * boardHeight;
+    const auto size = static_cast<std::size_t>(cells);
+    RunTable& table = runTable;
+    // Only cells whose piece, visibility or state changed since the last fill are read again;
+    // the runs are then a few operations on the masks of the whole board.
+    const bool fresh = table.cells.size() != size || table.width != w;
+    if (fresh) {
+        table = RunTable{};
+        table.cells.assign(size, RunCell{});
+        table.pieceKeys.assign(size, RunTable::kUnread);
+        table.visibleKeys.assign(size, 0);
+        table.width = w;
+    }
+    // The masks hold a board of the level grid (9 x 9) at most; no level makes a larger one.
+    if (w >= kStride || h * kStride > 128) return;
+    const auto bitOf = [&](int cell) { return RunBits(1) << (cell / w * kStride + cell % w); };
+
+    RunBits glass = 0, covered = 0;
+    for (const GameCoin* piece : glassList)
+        if (const int cell = piece->getIndex(); cell >= 0 && cell < cells) glass |= bitOf(cell);
+    const std::size_t grease = std::min(greaseCells.size(), greaseList.size());
+    for (std::size_t i = 0; i < grease; ++i)
+        if (const int cell = greaseCells[i]; cell >= 0 && cell < cells) covered |= bitOf(cell);
+    covered |= glass;
+    const bool coverChanged = covered != table.covered || glass != table.glass;
+    table.covered = covered;
+    table.glass = glass;
+
+    // The cells whose piece, state or visibility changed: a glance at each cell's keys finds
+    // them (the keys are written back when the cell is read).
+    std::array<std::uint8_t, 128> changedCells;
+    int changed = 0;
+    const std::uint64_t* const pieceKeys = table.pieceKeys.data();
+    const std::uint8_t* const visibleKeys = table.visibleKeys.data();
+    GameCoin* const* const pieces = coinList.data().data();
+    for (int cell = 0; cell < cells; ++cell) {
+        const GameCoin* piece = pieces[cell];
+        if (pieceKeyOf(piece) != pieceKeys[cell] || piece->isVisible() != visibleKeys[cell])
+            changedCells[std::size_t(changed++)] = std::uint8_t(cell);
+    }
+    if (changed == 0 && !coverChanged) return;
+    for (int k = 0; k < changed; ++k) {
+        const int cell = changedCells[std::size_t(k)];
+        readRunCell(table, pieces[cell], cell, cell / w, cell % w, h, fresh);
+    }
+    findRuns(table);
+}
+
 bool GameScene::mayMatchByRunTables(int cell) const {
     const int w = boardWidth;
     return ((runTable.mayMatch >> (cell / w * kStride + cell % w)) & 1) != 0;
 }
 
+GameScene::RunBits GameScene::tableSquares() const {
+    // As checkButterfly: the other three cells of a 2 x 2 square through the cell have its
+    // colour, may take part in a square and have no cover. `whole` marks a square of one colour
+    // by its top left cell; `fit` the cells that may take part.
+    const RunTable& table = runTable;
+    const RunBits whole = table.sameColourAcross & (table.sameColourAcross >> kStride) & table.sameColourDown;
+    const RunBits fit = table.squareCode & ~table.covered;
+    const RunBits fitLeft = fit << 1, fitRight = fit >> 1, fitUp = fit << kStride, fitDown = fit >> kStride;
+    return (whole & fitRight & fitDown & (fitRight >> kStride)) |                // the cell at top left
+           ((whole << 1) & fitLeft & fitDown & (fitLeft >> kStride)) |            // top right
+           ((whole << kStride) & fitUp & fitRight & (fitRight << kStride)) |      // bottom left
+           ((whole << (kStride + 1)) & fitUp & fitLeft & (fitLeft << kStride));   // bottom right
+}
+
 bool GameScene::tableSquare(int cell) const {
-    // As checkButterfly: the three other cells of a 2 x 2 square through the cell may take part
-    // in a square and have its colour. The table's cover is the glass and grease on each cell.
-    const int w = boardWidth, r = cell / w, c = cell % w;
-    const int colour = runTable.cells[static_cast<std::size_t>(cell)].colour;
-    auto fits = [&](int row, int column) {
-        const RunCell& entry = runTable.cells[static_cast<std::size_t>(row * w + column)];
-        const bool covered = ((runTable.covered >> (row * kStride + column)) & 1) != 0;
-        return entry.squareCode && !covered && entry.colour == colour;
-    };
-    return inSquare(r, c, fits);
+    const int w = boardWidth;
+    return ((tableSquares() >> (cell / w * kStride + cell % w)) & 1) != 0;
 }
 
 void GameScene::checkSameProc() {
@@ -451,13 +475,13 @@ void GameScene::checkSameProc() {
     // A cell the search examines (no hole or blocker, no cover, shown) counts its runs of three
     // or more each way; one with a run one way only counts a square as the other.
     RunBits crossing = table.acrossRuns & table.downRuns & ~table.skipped;
-    forEachCell((table.acrossRuns ^ table.downRuns) & ~table.skipped, w, [&](int cell, RunBits bit) {
-        if (tableSquare(cell)) crossing |= bit;
-    });
+    const RunBits oneRun = (table.acrossRuns ^ table.downRuns) & ~table.skipped;
+    const RunBits squares = (oneRun | table.moving) != 0 ? tableSquares() : 0;
+    crossing |= oneRun & squares;
     // A piece not at rest is in no run itself, but may lie between runs of its colour.
     forEachCell(table.moving, w, [&](int cell, RunBits bit) {
         const int runs = (VChain(cell) > 1 ? 1 : 0) + (HChain(cell) > 1 ? 1 : 0);
-        if (runs == 2 || (runs == 1 && tableSquare(cell))) crossing |= bit;
+        if (runs == 2 || (runs == 1 && (squares & bit) != 0)) crossing |= bit;
     });
     crossCells.clear();
     forEachCell(crossing, w, [&](int cell, RunBits) { crossCells.push_back(cell); });
