@@ -197,12 +197,20 @@ bool GameScene::isThereCoinbyBonusTag(int tag) const {
 }
 
 void GameScene::procCoinbyBonusTag(int tag) {
+    // When these are the last claimed pieces, every effect piece is stripped below, in this
+    // frame: the pooled effects of their clears would never be seen, and are not put on.
+    // Clearing the pieces sets no other claimed piece's tag.
+    pooledEffectsCut = std::all_of(bonusTargets.begin(), bonusTargets.end(), [this, tag](int cell) {
+        const int other = getCoinById(cell)->getTag();
+        return other == 0 || other == tag;
+    });
     for (const int cell : bonusTargets) {
         GameCoin* piece = getCoinById(cell);
         if (piece->getTag() != tag) continue;
         DelSingleCoin(cell);
         piece->setTag(0);
     }
+    pooledEffectsCut = false;
     const int bombCell = tag == kCellZeroTag * -10 ? 0 : tag / -10;
     if (bombCell >= 0 && bombCell < boardWidth * boardHeight) {
         GameCoin* bomb = getCoinById(bombCell);

@@ -191,7 +191,7 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
         piece->setLocalZOrder(entry->z);
         piece->setPosition(host->getPosition());
         piece->setVisible(true);
-        piece->addChild(spine);
+        if (!pooledEffectsCut) piece->addChild(spine);
         if (effect == kColourBombGlow) {
             // Registered with the bomb's cell so that the colour bomb finds it again and the pool
             // does not hand it out while the beams fly.

@@ -742,6 +742,9 @@ public:
     };
     std::vector<EffectSpinePool> effectSpines;
     const pe::Texture* blankPicture = nullptr;  // code 0's, once looked up
+    // Set while every effect piece is to be stripped before the frame is drawn (the bonus's last
+    // colour bomb landing): a pooled effect then takes its piece but puts no skeleton on it.
+    bool pooledEffectsCut = false;
 
     // ============================================================================================
     // Colour bomb (ColourBomb.cpp)

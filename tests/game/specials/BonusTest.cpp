@@ -183,6 +183,54 @@ TEST_F(BonusTest, TwoBombsBeamsInterleaveEachBombsPiecesGoTogetherAndTheFlagsWai
     EXPECT_GE(switches, 2) << "the beams of the two bombs do not interleave";
 }
 
+TEST_F(BonusTest, AnEarlierBombsClearsShowTheirEffectsAndTheLastBombsLeavesNoEffectPieceDressed) {
+    Board board = quiet();
+    specialstest::place(board.rows, 8, 0, "1341");
+    specialstest::place(board.rows, 8, 8, "1341");
+    ASSERT_TRUE(open(board));
+    freeze();
+    meetGoals();
+    startWave();
+    game->bonusColors = {1101, 1102};
+    ASSERT_NE(runUntil([&] { return game->bonusBombCount == 0; }), -1);
+    std::map<int, std::set<int>> byBomb;
+    for (const int target : game->bonusTargets) byBomb[piece(target)->getTag()].insert(target);
+    ASSERT_EQ(byBomb.size(), 2u);
+    // The piece-clear effect's skeletons on show: effect 0 heads the catalogue, so its variants
+    // 1 to 3 are the pool's slots 1 to 3.
+    const auto clearEffectsShown = [&] {
+        std::size_t shown = 0;
+        for (std::size_t variant = 1; variant <= 3; ++variant)
+            for (const auto& spine : game->effectSpines[variant].spines) shown += spine->getParent() != nullptr;
+        return shown;
+    };
+    const auto clearedOf = [&](const std::set<int>& claimed) {
+        return static_cast<std::size_t>(std::count_if(claimed.begin(), claimed.end(), [&](int i) { return piece(i)->getState() == 1; }));
+    };
+    bool oneBombDone = false;
+    ASSERT_NE(runUntil([&] {
+                  std::size_t bombsDone = 0;
+                  std::size_t piecesDone = 0;
+                  for (const auto& [tag, claimed] : byBomb) {
+                      const std::size_t cleared = clearedOf(claimed);
+                      bombsDone += cleared == claimed.size();
+                      piecesDone += cleared;
+                  }
+                  if (bombsDone == 1 && !oneBombDone) {
+                      oneBombDone = true;
+                      EXPECT_EQ(clearEffectsShown(), piecesDone) << "each cleared piece shows its effect";
+                  }
+                  return bombsDone == 2;
+              }),
+              -1);
+    ASSERT_TRUE(oneBombDone) << "the two bombs' pieces went in one frame";
+    EXPECT_EQ(clearEffectsShown(), 0u);
+    for (const GameCoin* effectPiece : game->effCoinList) {
+        if (tile::isButterfly(effectPiece->getType())) continue;
+        EXPECT_EQ(effectPiece->getChildrenCount(), 0u);
+    }
+}
+
 TEST_F(BonusTest, ButterflyWithNothingToFlyToIsUsedUpSoTheWavesEnd) {
     Board board;
     for (int r = 0; r < 4; ++r) board.rows.push_back("1161 1161 1161 1161");
