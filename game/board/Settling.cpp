@@ -13,14 +13,15 @@ constexpr int kSlide = 100;
 bool GameScene::settlePiece(int cell) {
     const int w = boardWidth;
     if (cell < 0 || cell >= w * (boardHeight - 1)) return false;  // off the board or the last row
+    // Only a resting piece can settle: the pieces over an empty cell are mostly falling already.
+    const GameCoin* piece = getCoinById(cell);
+    if (piece->getState() != tile::state::kResting) return false;
     const int column = cell % w;
     const int below = cell + w;
     auto empty = [this](int j) { return getCoinById(j)->getState() == tile::state::kEmpty; };
-    // Only a cell over an empty one can settle: most cells are told apart by that alone.
+    // And only one over an empty cell: most resting pieces are told apart by that alone.
     if (!empty(below) && !(column > 0 && empty(below - 1)) && !(column < w - 1 && empty(below + 1))) return false;
-    const GameCoin* piece = getCoinById(cell);
-    if ((!greaseCells.empty() && isThereGrease(cell) != -1) || !possibleMoving_black(cell) ||
-        piece->getState() != tile::state::kResting || !piece->isVisible())
+    if ((!greaseCells.empty() && isThereGrease(cell) != -1) || !possibleMoving_black(cell) || !piece->isVisible())
         return false;
     if (empty(below)) {
         changeCoin_black(cell, below, kSlide);
@@ -42,8 +43,8 @@ void GameScene::checkDropforBlack() {
     if (pieceStates.count(tile::state::kEmpty) == 0) return;  // no cell to settle into
     const int w = boardWidth, h = boardHeight;
     auto empty = [this](int j) { return getCoinById(j)->getState() == tile::state::kEmpty; };
-    // settlePiece asks first whether the cell below or a diagonal one is empty: asked here of a
-    // mask of each row's empty cells, the cells with none (nearly all) cost a shift and a test.
+    // settlePiece moves only a piece with an empty cell below it or diagonally below: asked here
+    // of a mask of each row's empty cells, the cells with none (nearly all) cost a shift and a test.
     constexpr int kMaskedRows = 32, kMaskedColumns = 62;
     if (w <= 0 || h > kMaskedRows || w > kMaskedColumns) {
         for (int column = 0; column < w; ++column)
@@ -58,7 +59,16 @@ void GameScene::checkDropforBlack() {
         emptyInRow[static_cast<std::size_t>(row)] = mask;
     };
     for (int row = 1; row < h; ++row) maskRow(row);
+    // Bit c: some cell of column c has an empty cell below it or diagonally below it. The other
+    // columns (most of them: the empty cells gather at the tops of a few) are passed at once.
+    auto columnsOverEmpty = [&] {
+        std::uint64_t any = 0;
+        for (int row = 1; row < h; ++row) any |= emptyInRow[static_cast<std::size_t>(row)];
+        return any | any >> 1 | any >> 2;
+    };
+    std::uint64_t columns = columnsOverEmpty();
     for (int column = 0; column < w; ++column) {
+        if ((columns >> column & 1u) == 0) continue;
         for (int row = h - 2; row >= 0; --row) {
             // Bits c, c + 1 and c + 2: the cells below-left, below and below-right.
             if ((emptyInRow[static_cast<std::size_t>(row + 1)] >> column & 7u) == 0) continue;
@@ -66,6 +76,7 @@ void GameScene::checkDropforBlack() {
             // The piece moved down into the row below: both rows changed.
             if (row > 0) maskRow(row);
             maskRow(row + 1);
+            columns = columnsOverEmpty();
         }
     }
 }

@@ -160,6 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SlideRow{"LastColumnTakesTheUpperLeft", 8, 7}),
     [](const ::testing::TestParamInfo<SlideRow>& info) { return std::string(info.param.name); });
 
+TEST_F(TurnTest, ASlideDownLeftLetsTheNextColumnSlideInTheSameDropStep) {
+    // Blocks shadow (3, 3) and (2, 4). Only the piece at (2, 4) can reach (3, 3), down-left;
+    // the cell it leaves is shadowed too, and the piece up-right of it takes it in the same step,
+    // though no cell near its column was empty when the step began.
+    ASSERT_NE(open(withPieces(kNineByFive, {{2, 2, "1161"}, {2, 3, "1161"}, {1, 4, "1161"}})), nullptr);
+    GameCoin* first = at(2, 4);
+    GameCoin* second = at(1, 5);
+    game->DelSingleCoin(cell(3, 3));
+    ASSERT_EQ(at(3, 3)->getState(), 1);
+    game->checkDropforBlack();
+    EXPECT_EQ(at(3, 3), first);
+    EXPECT_EQ(at(2, 4), second);
+    settle();
+    EXPECT_EQ(code(1, 4), 1161);
+}
+
 TEST_F(TurnTest, GoalCompletesOnlyWhenTheLastFlightLands) {
     ASSERT_NE(open(withPieces(kNineByFive, {{3, 2, "R"}, {3, 3, "R"}, {4, 4, "R"}}, {{R, 3}})), nullptr);
     TargetNode* goal = game->goalNodes[0];
