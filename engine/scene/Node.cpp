@@ -20,12 +20,29 @@ std::uint64_t nextOrderOfArrival() {
 }
 
 // Calls `f` on each child of a retained copy of the list, so lifecycle calls may add or remove
-// children safely. Most nodes have none (pieces, effect skeletons): they make no copy.
+// children safely. Most nodes have none (pieces, effect skeletons): they make no copy, and the
+// copy is kept out of line so that their lifecycle calls set up no frame for it.
 template <class F>
-void forEachRetained(const std::vector<Node*>& children, F&& f) {
-    if (children.empty()) return;
+[[gnu::noinline]] void forEachRetainedCopy(const std::vector<Node*>& children, F&& f) {
     const std::vector<RefPtr<Node>> copy(children.begin(), children.end());
     for (const RefPtr<Node>& child : copy) f(child.get());
+}
+template <class F>
+void forEachRetained(const std::vector<Node*>& children, F&& f) {
+    if (!children.empty()) forEachRetainedCopy(children, std::forward<F>(f));
+}
+
+// What pauseSelf and resumeSelf ask of the managers, out of line: most nodes entering and
+// leaving hold nothing with them.
+[[gnu::noinline]] void pauseInManagers(Node* node, bool timed) {
+    Director& director = Director::getInstance();
+    if (timed) director.getScheduler().pauseTarget(node);
+    director.getActionManager().pauseTarget(node);
+}
+[[gnu::noinline]] void resumeInManagers(Node* node, bool scheduled) {
+    Director& director = Director::getInstance();
+    if (scheduled) director.getScheduler().resumeTarget(node);
+    director.getActionManager().resumeTarget(node);
 }
 
 std::uint8_t multiplyChannel(std::uint8_t a, std::uint8_t b) {
@@ -403,17 +420,11 @@ void Node::pauseSelf() {
     // Only what is registered is paused: whatever the node schedules later says whether it
     // starts paused.
     const bool timed = update_.scheduled() || timersScheduled_;
-    if (!timed && runningActions_ == 0) return;
-    Director& director = Director::getInstance();
-    if (timed) director.getScheduler().pauseTarget(this);
-    director.getActionManager().pauseTarget(this);
+    if (timed || runningActions_ != 0) pauseInManagers(this, timed);
 }
 
 void Node::resumeSelf() {
-    if (!schedulerHolds() && runningActions_ == 0) return;
-    Director& director = Director::getInstance();
-    if (schedulerHolds()) director.getScheduler().resumeTarget(this);
-    director.getActionManager().resumeTarget(this);
+    if (schedulerHolds() || runningActions_ != 0) resumeInManagers(this, schedulerHolds());
 }
 
 void Node::onEnter() {
@@ -446,13 +457,15 @@ void Node::onExit() {
 
 void Node::cleanup() {
     // Most nodes hold nothing with the managers (finished effects, plain pieces): no call to them.
-    if (runningActions_ != 0 || schedulerHolds() || everListened_) {
-        Director& director = Director::getInstance();
-        director.getActionManager().removeAllActionsFromTarget(this);
-        if (schedulerHolds()) unscheduleEverything();
-        if (everListened_) director.getEventDispatcher().removeEventListenersForNode(this);
-    }
+    if (runningActions_ != 0 || schedulerHolds() || everListened_) cleanupInManagers();
     forEachRetained(children_, [](Node* child) { child->cleanup(); });
+}
+
+void Node::cleanupInManagers() {
+    Director& director = Director::getInstance();
+    director.getActionManager().removeAllActionsFromTarget(this);
+    if (schedulerHolds()) unscheduleEverything();
+    if (everListened_) director.getEventDispatcher().removeEventListenersForNode(this);
 }
 
 // --- drawing --------------------------------------------------------------------------------

@@ -238,6 +238,8 @@ private:
     bool everListened_ = false;
     bool schedulerHolds() const { return updateScheduled_ || timersScheduled_; }
     void unscheduleEverything();
+    /// What cleanup drops from the managers (out of line: most nodes hold nothing there).
+    [[gnu::noinline]] void cleanupInManagers();
 };
 
 }  // namespace pe
