@@ -291,41 +291,80 @@ void forEachCell(RunBits bits, int width, F f) {
     }
 }
 
-/// What the run table keeps of a piece code, worked out once for the codes of the levels (all
-/// below kFactCodes): its matching colour, whether the cascade passes it by, whether it may take
-/// part in a square.
+/// What the run table keeps of a piece code: its matching colour, whether that colour matches
+/// at all, whether the cascade passes it by, whether it may take part in a square.
 struct CodeFacts {
     int colour;
+    bool matchable;
     bool skipped;
     bool squareCode;
 };
-constexpr int kFactCodes = 4096;
 
 CodeFacts workOutFacts(int code) {
-    return CodeFacts{GameScene::remarkType(code), skippedByCascade(code), !GameScene::neverInSquare(code)};
+    const int colour = GameScene::remarkType(code);
+    return CodeFacts{colour, !neverMatches(colour), skippedByCascade(code), !GameScene::neverInSquare(code)};
 }
 
-CodeFacts factsOf(int code) {
-    static const std::vector<CodeFacts> table = [] {
-        std::vector<CodeFacts> facts;
-        facts.reserve(kFactCodes);
-        for (int code = 0; code < kFactCodes; ++code) facts.push_back(workOutFacts(code));
-        return facts;
-    }();
-    return code >= 0 && code < kFactCodes ? table[static_cast<std::size_t>(code)] : workOutFacts(code);
-}
+/// The facts of the codes of the levels (all below kCodes), worked out once; a fill looks the
+/// table up once and each cell's code in it.
+class CodeFactTable {
+public:
+    static const CodeFactTable& get() {
+        static const CodeFactTable table;
+        return table;
+    }
+    CodeFacts of(int code) const {
+        return code >= 0 && code < kCodes ? known_[static_cast<std::size_t>(code)] : workOutFacts(code);
+    }
+
+private:
+    static constexpr int kCodes = 4096;
+    CodeFactTable() {
+        known_.reserve(kCodes);
+        for (int code = 0; code < kCodes; ++code) known_.push_back(workOutFacts(code));
+    }
+    std::vector<CodeFacts> known_;
+};
 
 /// A piece's code and state as one number: what the run table keeps to tell a changed piece.
 std::uint64_t pieceKeyOf(const GameCoin* piece) {
     return std::uint64_t(std::uint32_t(piece->getType())) | std::uint64_t(std::uint32_t(piece->getState())) << 32;
 }
 
-/// Reads the piece on `cell` (row, column) into the table again. Each fact flips its mask's bit
-/// when it changes, so the masks stay the facts of the cells; a new colour pairs again with
-/// the four neighbours. In a fresh table every cell is read, and a neighbour not yet read pairs
-/// again when it is.
-void readRunCell(GameScene::RunTable& table, const GameCoin* piece, int cell, int row, int column, int height,
-                 bool fresh) {
+/// Reads every piece of a new table: the cells' bits set, each colour pair found once.
+void readAllCells(GameScene::RunTable& table, GameCoin* const* pieces, int height) {
+    const int w = table.width;
+    const CodeFactTable& codeFacts = CodeFactTable::get();
+    GameScene::RunCell* const entries = table.cells.data();
+    for (int row = 0, cell = 0; row < height; ++row) {
+        RunBits bit = RunBits(1) << (row * kStride);
+        for (int column = 0; column < w; ++column, ++cell, bit <<= 1) {
+            const GameCoin* piece = pieces[cell];
+            const int code = piece->getType();
+            const CodeFacts facts = codeFacts.of(code);
+            GameScene::RunCell& entry = entries[cell];
+            entry = GameScene::RunCell{code, facts.colour, facts.skipped, facts.matchable, facts.squareCode};
+            table.pieceKeys[std::size_t(cell)] = pieceKeyOf(piece);
+            table.visibleKeys[std::size_t(cell)] = piece->isVisible();
+            const auto set = [](RunBits& mask, RunBits bits, bool on) {
+                if (on) mask |= bits;
+            };
+            set(table.skipped, bit, entry.skipped);
+            set(table.matchable, bit, entry.matchable);
+            set(table.squareCode, bit, entry.squareCode);
+            set(table.resting, bit, piece->getState() == tile::state::kResting);
+            set(table.visible, bit, piece->isVisible());
+            set(table.sameColourAcross, bit >> 1, column > 0 && entries[cell - 1].colour == entry.colour);
+            set(table.sameColourDown, bit >> kStride, row > 0 && entries[cell - w].colour == entry.colour);
+        }
+    }
+}
+
+/// Reads the piece on `cell` (row, column) of a kept table again. Each fact flips its mask's
+/// bit when it changes, so the masks stay the facts of the cells; a new colour pairs again
+/// with the four neighbours.
+void readRunCell(GameScene::RunTable& table, const CodeFactTable& codeFacts, const GameCoin* piece, int cell, int row,
+                 int column, int height) {
     const int w = table.width;
     const RunBits bit = RunBits(1) << (row * kStride + column);
     GameScene::RunCell* const entries = table.cells.data();
@@ -345,13 +384,13 @@ void readRunCell(GameScene::RunTable& table, const GameCoin* piece, int cell, in
         if (flag != now) mask ^= bit;
         flag = now;
     };
-    if (const int code = piece->getType(); fresh || code != entry.code) {
-        const CodeFacts facts = factsOf(code);
+    if (const int code = piece->getType(); code != entry.code) {
+        const CodeFacts facts = codeFacts.of(code);
         entry.code = code;
         update(entry.skipped, table.skipped, facts.skipped);
-        update(entry.matchable, table.matchable, !neverMatches(facts.colour));
+        update(entry.matchable, table.matchable, facts.matchable);
         update(entry.squareCode, table.squareCode, facts.squareCode);
-        if (const int colour = facts.colour; fresh || colour != entry.colour) {
+        if (const int colour = facts.colour; colour != entry.colour) {
             entry.colour = colour;
             const auto same = [&](int other) { return entries[other].colour == colour; };
             assignPairs(table.sameColourAcross, bit >> 1, column > 0 && same(cell - 1), bit,
@@ -399,8 +438,8 @@ void GameScene::fillRunTables() {
     const int w = boardWidth, h = boardHeight, cells = boardWidth * boardHeight;
     const auto size = static_cast<std::size_t>(cells);
     RunTable& table = runTable;
-    // Only cells whose piece, visibility or state changed since the last fill are read again;
-    // the runs are then a few operations on the masks of the whole board.
+    // A kept table reads again only the cells whose piece, visibility or state changed since
+    // the last fill; the runs are then a few operations on the masks of the whole board.
     const bool fresh = table.cells.size() != size || table.width != w;
     if (fresh) {
         table = RunTable{};
@@ -424,22 +463,28 @@ void GameScene::fillRunTables() {
     table.covered = covered;
     table.glass = glass;
 
+    GameCoin* const* const pieces = coinList.data().data();
+    if (fresh) {
+        readAllCells(table, pieces, h);
+        findRuns(table);
+        return;
+    }
     // The cells whose piece, state or visibility changed: a glance at each cell's keys finds
     // them (the keys are written back when the cell is read).
     std::array<std::uint8_t, 128> changedCells;
     int changed = 0;
     const std::uint64_t* const pieceKeys = table.pieceKeys.data();
     const std::uint8_t* const visibleKeys = table.visibleKeys.data();
-    GameCoin* const* const pieces = coinList.data().data();
     for (int cell = 0; cell < cells; ++cell) {
         const GameCoin* piece = pieces[cell];
         if (pieceKeyOf(piece) != pieceKeys[cell] || piece->isVisible() != visibleKeys[cell])
             changedCells[std::size_t(changed++)] = std::uint8_t(cell);
     }
     if (changed == 0 && !coverChanged) return;
+    const CodeFactTable& codeFacts = CodeFactTable::get();
     for (int k = 0; k < changed; ++k) {
         const int cell = changedCells[std::size_t(k)];
-        readRunCell(table, pieces[cell], cell, cell / w, cell % w, h, fresh);
+        readRunCell(table, codeFacts, pieces[cell], cell, cell / w, cell % w, h);
     }
     findRuns(table);
 }
