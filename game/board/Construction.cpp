@@ -1,6 +1,7 @@
 // Construction: building the board of the current level, its goal row, tiles and column tables.
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/content/SettingsStore.h"
@@ -280,6 +281,7 @@ void GameScene::ReadJson() {
     }
     // Each label's rise is made now rather than at its first award, in the middle of a clear.
     for (std::size_t k = 0; k < markLabelList.size(); ++k) markLabelRise(k);
+    markLabelPoints.assign(markLabelList.size(), std::numeric_limits<int>::min());  // they show "mark0"
 
     showStartGoals();
 

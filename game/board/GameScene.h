@@ -836,6 +836,9 @@ public:
     std::vector<pe::RefPtr<pe::Sequence>> markLabelRises;
     int markLabelRiseCell = -1;
     pe::Sequence* markLabelRise(std::size_t label);
+    // The points each score label shows, so that an award of the same points leaves its text as
+    // it is (INT_MIN: not yet known); only AddMark sets the labels' texts.
+    std::vector<int> markLabelPoints;
     std::array<int, 3> starShown{};
 
     // ============================================================================================

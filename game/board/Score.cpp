@@ -1,8 +1,7 @@
 // Score: the points pop-up over a piece, the score, the star bar and its three stars.
 #include <algorithm>
-#include <charconv>
+#include <limits>
 #include <string>
-#include <string_view>
 
 #include "engine/render/Label.h"
 #include "engine/scene/Action.h"
@@ -28,15 +27,6 @@ bool labelColour(int colour, pe::Color3B& out) {
     }
 }
 
-/// The label's text becomes `points`; a label already showing them (most awards are of the
-/// few usual values) is left as it is, without a string made for the comparison.
-void showPoints(pe::Label& label, int points) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, points).ptr;
-    const std::string_view text(digits, static_cast<std::size_t>(end - digits));
-    if (label.getString() != text) label.setString(std::string(text));
-}
-
 }  // namespace
 
 pe::Sequence* GameScene::markLabelRise(std::size_t label) {
@@ -58,7 +48,14 @@ void GameScene::AddMark(GameCoin* piece, int points) {
         pe::Label* label = markLabelList[static_cast<std::size_t>(markLabelCursor)];
         pe::Color3B colour;
         if (labelColour(remarkType(piece->getType()), colour)) label->setColor(colour);
-        showPoints(*label, points);
+        if (markLabelPoints.size() != markLabelList.size())
+            markLabelPoints.assign(markLabelList.size(), std::numeric_limits<int>::min());
+        // Most awards are of a few usual values: a label often shows them already.
+        int& shown = markLabelPoints[static_cast<std::size_t>(markLabelCursor)];
+        if (shown != points) {
+            label->setString(std::to_string(points));
+            shown = points;
+        }
         label->stopAllActions();
         label->setLocalZOrder(kLabelZ);
         label->setPosition(piece->getPosition() + pe::Vec2(0.f, 15.f));
