@@ -390,38 +390,54 @@ void Label::relayout() {
         lineSkip_ = font_ ? TTF_FontLineSkip(font_) : 0;
         fontHeight_ = font_ ? TTF_FontHeight(font_) : 0;
     }
-    TTF_Font* font = font_;
-    fontLoaded_ = font != nullptr;
-
-    const int wrapWidth =
-        dimensions_.width > 0.f ? std::max(1, wholePixels(dimensions_.width, false) - 2 * outlineWidth_) : 0;
+    fontLoaded_ = font_ != nullptr;
+    // One short line without a box, the common case (points, counters): the line is the text
+    // itself, measured through the font's table.
     WidthTable::ShortKey key;
-    const bool shortLine = font && !text_.empty() && wrapWidth == 0 && text_.size() <= WidthTable::kShortest &&
-                           WidthTable::pack(text_, key);
-    if (shortLine || (font && !text_.empty() && wrapWidth == 0 && text_.size() > WidthTable::kShortest &&
-                      text_.find('\n') == std::string::npos)) {
-        // One line, the common case: the line is the text itself, and its storage is reused.
+    if (font_ && dimensions_.width <= 0.f && !text_.empty() && text_.size() <= WidthTable::kShortest &&
+        WidthTable::pack(text_, key)) {
+        layOutOneLine(widths_->width(font_, text_, key));
+        return;
+    }
+    relayoutLines();
+}
+
+void Label::layOutOneLine(int width) {
+    if (!singleLine_ || lines_.size() != 1) {
         singleLine_ = true;
         lines_.resize(1);
-        lines_.front().text.clear();
-        lines_.front().width = shortLine ? widths_->width(font, text_, key) : widths_->width(font, text_);
-    } else {
-        singleLine_ = false;
-        lines_.clear();
-        std::vector<std::string> texts;
-        std::size_t start = 0;
-        while (font && !text_.empty()) {
-            const std::size_t end = text_.find('\n', start);
-            std::string paragraph = text_.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (wrapWidth > 0) wrapParagraph(font, paragraph, wrapWidth, texts);
-            else texts.push_back(std::move(paragraph));
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        for (std::string& text : texts) {
-            const int width = widths_->width(font, text);
-            lines_.push_back(Line{std::move(text), width});
-        }
+        lines_.front().text.clear();  // its storage is reused
+    }
+    lines_.front().width = width;
+    const int o = outlineWidth_;
+    Size size(float(width + 2 * o), float(fontHeight_ + 2 * o));
+    if (dimensions_.height > 0.f) size.height = dimensions_.height;
+    setContentSize(size);
+}
+
+void Label::relayoutLines() {
+    TTF_Font* font = font_;
+    const int wrapWidth =
+        dimensions_.width > 0.f ? std::max(1, wholePixels(dimensions_.width, false) - 2 * outlineWidth_) : 0;
+    if (font && !text_.empty() && wrapWidth == 0 && text_.find('\n') == std::string::npos) {
+        layOutOneLine(widths_->width(font, text_));  // one long line
+        return;
+    }
+    singleLine_ = false;
+    lines_.clear();
+    std::vector<std::string> texts;
+    std::size_t start = 0;
+    while (font && !text_.empty()) {
+        const std::size_t end = text_.find('\n', start);
+        std::string paragraph = text_.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (wrapWidth > 0) wrapParagraph(font, paragraph, wrapWidth, texts);
+        else texts.push_back(std::move(paragraph));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    for (std::string& text : texts) {
+        const int width = widths_->width(font, text);
+        lines_.push_back(Line{std::move(text), width});
     }
 
     int widest = 0;

@@ -72,6 +72,10 @@ public:
 private:
     /// Lays the text out (lines and content size) with the current font and box.
     void relayout();
+    /// The text as one line `width` pixels wide, no box width.
+    void layOutOneLine(int width);
+    /// Every other case: a long line, several, or wrapped in a box (out of line).
+    [[gnu::noinline]] void relayoutLines();
     void markDirty() { dirty_ = true; }
     void rebuildIfDirty() const;
 

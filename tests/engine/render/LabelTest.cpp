@@ -81,6 +81,14 @@ TEST_F(LabelTest, LinesStackAndTheWidestSetsTheWidth) {
     EXPECT_EQ(twoLines->getLineCount(), 2u);
     EXPECT_EQ(twoLines->getContentSize().width, second->getContentSize().width);
     EXPECT_GT(twoLines->getContentSize().height, first->getContentSize().height * 1.5f);
+    // Back to one line, and to two again: laid out as a label made with that text.
+    twoLines->setString("Hello");
+    EXPECT_EQ(twoLines->getLineCount(), 1u);
+    EXPECT_EQ(twoLines->getContentSize(), first->getContentSize());
+    EXPECT_EQ(inkColumns(*twoLines), inkColumns(*first));
+    twoLines->setString("World, wide\nHello");
+    EXPECT_EQ(twoLines->getLineCount(), 2u);
+    EXPECT_EQ(twoLines->getContentSize().width, second->getContentSize().width);
 }
 
 TEST_F(LabelTest, WrapBoxBreaksLinesToItsWidth) {
