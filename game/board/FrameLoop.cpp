@@ -44,9 +44,10 @@ void GameScene::update(float dt) {
     if (boardWidth <= 0 || boardHeight <= 0 || coinList.size() != std::size_t(boardWidth * boardHeight)) return;
     revealEnteringPieces();
     finishMatchRecords();
-    runSettleCheck(dt);
-    if (!runMoveCheck(dt)) return;
-    if (!runBlockerPass()) return;
+    bool waiting = false;
+    runSettleCheck(dt, waiting);
+    if (!runMoveCheck(dt, waiting)) return;
+    if (!runBlockerPass(waiting)) return;
     runDropStep();
     runEndCheck(dt);
 }
@@ -91,8 +92,9 @@ void GameScene::finishMatchRecords() {
     }
 }
 
-void GameScene::runSettleCheck(float dt) {
-    if (isThereMovingCoin() || isThereEmptyCoin() || !actCounters.empty() || effectRunning) return;
+void GameScene::runSettleCheck(float dt, bool& waiting) {
+    waiting = waiting || isThereMovingCoin() || isThereEmptyCoin();
+    if (waiting || !actCounters.empty() || effectRunning) return;
     // A bonus wave that fired nothing leaves nothing to refill, so no flag would bring the next
     // wave: the board at rest is reason enough to look again, and then the bonus is over.
     const bool bonusStalled = !boardRefilled && !blockerStepActive && !reshuffleDone && bonusMode &&
@@ -122,13 +124,17 @@ void GameScene::runSettleCheck(float dt) {
     settleTime = 0.f;
 }
 
-bool GameScene::runMoveCheck(float dt) {
-    if (shuffling && reshuffleMustStop()) cancelReshuffle();
+bool GameScene::runMoveCheck(float dt, bool& waiting) {
+    if (shuffling && reshuffleMustStop()) {
+        cancelReshuffle();
+        waiting = false;  // the reshuffle's pieces have stopped: asked again
+    }
     // A blocker step that changed the board (a monkey placed beside its colour) may have made a
     // run: the settle check due after it comes first, so that no swap starts while its cascade
     // takes pieces.
-    if (isThereMovingCoin() || isThereEmptyCoin() || !actCounters.empty() || effectRunning || boardRefilled ||
-        blockerStepActive || completionShown || outOfMovesShown || bonusRunning || goalsComplete || getMoveCNT() == 0)
+    waiting = waiting || isThereMovingCoin() || isThereEmptyCoin();
+    if (waiting || !actCounters.empty() || effectRunning || boardRefilled || blockerStepActive || completionShown ||
+        outOfMovesShown || bonusRunning || goalsComplete || getMoveCNT() == 0)
         return true;
     if (moveCheckTime > kMoveCheckInterval) {
         if (shuffling) {
@@ -167,9 +173,10 @@ bool GameScene::runMoveCheck(float dt) {
     return true;
 }
 
-bool GameScene::runBlockerPass() {
-    if (isThereMovingCoin() || isThereEmptyCoin() || !actCounters.empty() || effectRunning || boardRefilled ||
-        blockerPassDone || noMoveYet || isThereFly() || goalsComplete || isColourBombPending())
+bool GameScene::runBlockerPass(bool& waiting) {
+    waiting = waiting || isThereMovingCoin() || isThereEmptyCoin();
+    if (waiting || !actCounters.empty() || effectRunning || boardRefilled || blockerPassDone || noMoveYet ||
+        isThereFly() || goalsComplete || isColourBombPending())
         return true;
     blockerPassDone = true;
     if (bonusMode) return false;

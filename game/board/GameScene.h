@@ -250,11 +250,14 @@ public:
     /// The frame procedure's steps, in their order (update runs them).
     void revealEnteringPieces();
     void finishMatchRecords();
-    void runSettleCheck(float dt);
+    /// `waiting`: a piece moves or an empty cell can still fill (false: not known yet). A step
+    /// that finds it returns at once and changes nothing, so it holds for the next step, which
+    /// then need not search the board again.
+    void runSettleCheck(float dt, bool& waiting);
     /// The move check and the hint timer; false when the frame procedure stops there.
-    bool runMoveCheck(float dt);
+    bool runMoveCheck(float dt, bool& waiting);
     /// The blocker pass; false when the frame procedure stops there.
-    bool runBlockerPass();
+    bool runBlockerPass(bool& waiting);
     void runDropStep();
     void runEndCheck(float dt);
     /// The two starters of the end-of-level bonus: after the goals are met, and after each

@@ -178,13 +178,14 @@ void GameScene::addNewCoinAction_black() {
         const bool eased = lowest == bottom;  // a column emptied to its bottom accelerates
         const int top = c < columnTopCell.size() && columnTopCell[c] >= 0 ? columnTopCell[c] : column;
         const pe::Vec2 entry = getCoinPos(top);
+        // The column's cells lie cellSize apart below its top one (whole numbers, exact as floats).
+        const pe::Vec2 topCell = getCoinPos(column);
         int j = 0;
         for (int row = total - 1; row >= 0; --row) {
-            const int cell = row * boardWidth + column;
-            GameCoin* piece = getCoinById(cell);
+            GameCoin* piece = getCoinById(row * boardWidth + column);
             if (piece->getType() == 0) continue;
             piece->setPosition(entry.x, entry.y + float((j + 1) * cellSize));
-            moveCoin_black(piece, getCoinPos(cell), eased, 0);
+            moveCoin_black(piece, pe::Vec2(topCell.x, topCell.y - float(row * cellSize)), eased, 0);
             ++j;
         }
     }
