@@ -53,6 +53,19 @@ float within(float lo, float hi, std::uint32_t byte) { return lo + float(int(byt
 /// A spark's reach from the piece's middle when it starts, and the lift its burst adds, at piece
 /// scale 1 (units, units / s).
 constexpr float kSparkReach = 10.f, kSparkLift = 120.f;
+/// A spark lives 0.32 s to 0.5 s.
+constexpr float kShortestLife = 0.32f, kLongestLife = 0.5f;
+
+/// The random bits of spark number `serial` (a 64-bit mix of the number): a byte each for the
+/// jitter of its direction, its speed, life and size.
+std::uint32_t sparkBits(std::uint32_t serial) {
+    std::uint64_t z = (std::uint64_t(serial) + 0x5eedfee1u) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
+}
+
+float sparkLife(std::uint32_t bits) { return within(kShortestLife, kLongestLife, (bits >> 16) & 0xffu); }
 
 /// The spark colour of a piece's colour (remarkType 1..6), white for the rest.
 pe::Color3B colourOf(int colour) {
@@ -79,7 +92,7 @@ BoardFeel* BoardFeel::create(GameScene* scene) { return pe::createAutoreleased<B
 bool BoardFeel::init(GameScene* scene) {
     if (!pe::Node::init() || !scene) return false;
     scene_ = scene;
-    sparks_.resize(kSparks);
+    flights_.reserve(kSparks);
     sparkPicture_ = pe::TextureCache::getInstance().addImage(kSparkPicture);
     squashes_.reserve(81);
     bursts_.reserve(128);  // a burst for each piece of a full board's clear, and some
@@ -113,7 +126,7 @@ void BoardFeel::update(float dt) {
     updateCallout(dt);
     if (shakeAge_ < shakeDuration_) shakeAge_ += dt;
     if (chimeCooldown_ > 0.f) chimeCooldown_ -= dt;
-    if (liveSparks_ == 0 && squashes_.empty() && !callout_ && shakeAge_ >= shakeDuration_ && chimeCooldown_ <= 0.f) {
+    if (flights_.empty() && squashes_.empty() && !callout_ && shakeAge_ >= shakeDuration_ && chimeCooldown_ <= 0.f) {
         awake_ = false;
         unscheduleUpdate();
     }
@@ -125,10 +138,7 @@ void BoardFeel::update(float dt) {
 void BoardFeel::burst(const pe::Vec2& at, pe::Color3B colour, int count, float speed) {
     // Set going when the feel next moves or is drawn: a big clear asks for more sparks in one
     // frame than the pool holds, and only the newest of them would ever show.
-    if (count > 0) {
-        bursts_.push_back(Burst{at, colour, count, speed});
-        waitingSparks_ += count;
-    }
+    if (count > 0) bursts_.push_back(Burst{at, colour, count, speed});
     wake();
 }
 
@@ -141,77 +151,81 @@ void BoardFeel::startBursts() {
     int overwritten = std::max(0, sparks - kSparks);  // fewer than the oldest burst's count
     const float scale = scene_->coinScale;
     sparkScale_ = scale;
-    int next = nextSpark_;
     for (std::size_t b = first; b < bursts_.size(); ++b) {
         const Burst& burst = bursts_[b];
-        const float steps = float(kDirections) / float(burst.count);  // directions a spark's slot spans
-        const float speed = burst.speed * scale;
-        for (int k = std::exchange(overwritten, 0); k < burst.count; ++k) {
-            Spark& spark = sparks_[static_cast<std::size_t>(next)];
-            if (++next == kSparks) next = 0;
-            // One draw a spark, a byte for each of its four random values.
-            const std::uint32_t bits = random_();
-            // Its slot of the circle, give or take a third of a slot.
-            const float slot = float(k) + within(-0.35f, 0.35f, bits & 0xffu);
-            spark.from = burst.at;
-            spark.speed = speed;
-            spark.age = 0.f;
-            spark.life = within(0.32f, 0.5f, (bits >> 16) & 0xffu);
-            spark.bits = bits;
-            spark.direction =
-                static_cast<std::uint16_t>(static_cast<std::uint32_t>(slot * steps + float(kDirections) + 0.5f) & (kDirections - 1));
-            spark.colour = burst.colour;
-            if (!spark.alive) ++liveSparks_;
-            spark.alive = true;
+        flights_.push_back(Flight{burst.at, burst.speed * scale, 0.f, nextSerial_, std::exchange(overwritten, 0),
+                                  burst.count, burst.colour});
+        nextSerial_ += static_cast<std::uint32_t>(burst.count);
+        sparksGoing_ += burst.count - flights_.back().first;
+    }
+    bursts_.clear();
+    // The newest sparks take over from the oldest going.
+    std::size_t gone = 0;
+    while (sparksGoing_ > kSparks) {
+        Flight& oldest = flights_[gone];
+        const int over = sparksGoing_ - kSparks, left = oldest.count - oldest.first;
+        if (left > over) {
+            oldest.first += over;
+            sparksGoing_ -= over;
+        } else {
+            sparksGoing_ -= left;
+            ++gone;
         }
     }
-    nextSpark_ = next;
-    bursts_.clear();
-    waitingSparks_ = 0;
+    flights_.erase(flights_.begin(), flights_.begin() + static_cast<std::ptrdiff_t>(gone));
 }
 
 void BoardFeel::visit(pe::Renderer& renderer, const pe::RenderState& parentState) {
     startBursts();
     pe::Node::visit(renderer, parentState);
-    if (liveSparks_ > 0 && isVisible()) drawSparks(renderer, parentState);
+    if (!flights_.empty() && isVisible()) drawSparks(renderer, parentState);
 }
 
 void BoardFeel::updateSparks(float dt) {
-    if (liveSparks_ == 0) return;
-    // The sparks the waiting bursts start again in are passed by: the next ones of the ring.
-    const int taken = std::min(waitingSparks_, kSparks);
-    const auto age = [this, dt](Spark& spark) {
-        if (!spark.alive) return;
-        spark.age += dt;
-        if (spark.age >= spark.life) {
-            spark.alive = false;
-            --liveSparks_;
-        }
-    };
-    // Ring order from the first spark not taken, up to the next one to start.
-    const int from = nextSpark_ + taken;
-    for (int i = from; i < kSparks; ++i) age(sparks_[static_cast<std::size_t>(i)]);
-    for (int i = std::max(0, from - kSparks); i < nextSpark_; ++i) age(sparks_[static_cast<std::size_t>(i)]);
+    for (Flight& flight : flights_) flight.age += dt;
+    // Oldest first: the bursts whose sparks have all gone out lead.
+    std::size_t gone = 0;
+    while (gone < flights_.size() && flights_[gone].age >= kLongestLife) {
+        sparksGoing_ -= flights_[gone].count - flights_[gone].first;
+        ++gone;
+    }
+    flights_.erase(flights_.begin(), flights_.begin() + static_cast<std::ptrdiff_t>(gone));
 }
 
-BoardFeel::SparkShown BoardFeel::shown(const Spark& spark) const {
-    // Out from the piece at its speed and the burst's lift, falling under gravity.
-    const pe::Vec2 direction = unitCircle()[spark.direction];
-    const float time = spark.age;
-    const float speed = spark.speed * within(0.6f, 1.f, (spark.bits >> 8) & 0xffu);
+bool BoardFeel::shown(const Flight& flight, int k, SparkShown& spark) const {
+    const std::uint32_t bits = sparkBits(flight.serial + static_cast<std::uint32_t>(k));
+    const float time = flight.age, life = sparkLife(bits);
+    if (time >= life) return false;
+    // Its slot of the circle, give or take a third of a slot; out from the piece at its speed
+    // and the burst's lift, falling under gravity.
+    const float slot = float(k) + within(-0.35f, 0.35f, bits & 0xffu);
+    const float steps = float(kDirections) / float(flight.count);  // directions a spark's slot spans
+    const pe::Vec2 direction =
+        unitCircle()[static_cast<std::uint32_t>(slot * steps + float(kDirections) + 0.5f) & (kDirections - 1)];
+    const float speed = flight.speed * within(0.6f, 1.f, (bits >> 8) & 0xffu);
     const float out = kSparkReach * sparkScale_ + speed * time;
-    const pe::Vec2 at(spark.from.x + direction.x * out,
-                      spark.from.y + direction.y * out + (kSparkLift * sparkScale_ - 0.5f * kGravity * time) * time);
+    spark.at = pe::Vec2(flight.at.x + direction.x * out,
+                        flight.at.y + direction.y * out + (kSparkLift * sparkScale_ - 0.5f * kGravity * time) * time);
     // Shrinks to 40 % and fades, faster towards the end, over its life.
-    const float size = within(0.8f, 1.4f, spark.bits >> 24) * sparkScale_;
-    const float t = time / spark.life;
-    return {at, size * (1.f - 0.6f * t), spark.colour, static_cast<std::uint8_t>(255.f * (1.f - t * t))};
+    const float size = within(0.8f, 1.4f, bits >> 24) * sparkScale_;
+    const float t = time / life;
+    spark.scale = size * (1.f - 0.6f * t);
+    spark.colour = flight.colour;
+    spark.opacity = static_cast<std::uint8_t>(255.f * (1.f - t * t));
+    return true;
+}
+
+template <class F>
+void BoardFeel::forEachSparkShown(F&& f) const {
+    SparkShown spark;
+    for (const Flight& flight : flights_)
+        for (int k = flight.first; k < flight.count; ++k)
+            if (shown(flight, k, spark)) f(spark);
 }
 
 std::vector<BoardFeel::SparkShown> BoardFeel::sparksShown() const {
     std::vector<SparkShown> all;
-    for (const Spark& spark : sparks_)
-        if (spark.alive) all.push_back(shown(spark));
+    forEachSparkShown([&](const SparkShown& spark) { all.push_back(spark); });
     return all;
 }
 
@@ -229,17 +243,15 @@ void BoardFeel::drawSparks(pe::Renderer& renderer, const pe::RenderState& parent
     const pe::AffineTransform toWorld = parentState.nodeToWorld * getNodeToParentTransform();
     const pe::Rect picture(pe::Vec2(), size);
     const pe::Vec2 middle(size.width / 2.f, size.height / 2.f);
-    for (const Spark& spark : sparks_) {
-        if (!spark.alive) continue;
-        const SparkShown s = shown(spark);
+    forEachSparkShown([&](const SparkShown& s) {
         const std::uint8_t alpha = times(opacity, s.opacity);
-        if (alpha == 0) continue;
+        if (alpha == 0) return;
         const pe::AffineTransform quad{s.scale, 0.f, 0.f, s.scale, s.at.x - s.scale * middle.x, s.at.y - s.scale * middle.y};
         renderer.drawTexture(*sparkPicture_, picture, size, toWorld * quad,
                              pe::Color4B(pe::Color3B{times(tint.r, s.colour.r), times(tint.g, s.colour.g),
                                                      times(tint.b, s.colour.b)},
                                          alpha));
-    }
+    });
 }
 
 void BoardFeel::pieceCleared(int code, const pe::Vec2& at) {

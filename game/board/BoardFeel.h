@@ -9,10 +9,10 @@
 // scale or visibility, nor any turn member; its randomness is its own small generator, so the
 // game's rand() draws are untouched. The squash is drawn (GameCoin::drawSquash) and the shake is
 // an offset of the drawing (GameScene::visit): neither moves a node, so touches and cell
-// positions read what they always did. Sparks are a pool of plain numbers made with the node,
-// each drawn by the node as one picture over its children; they are set going when the feel
-// next moves or is drawn (only the newest fit the pool; a spark is first drawn where it
-// starts). Call-outs are made once per word; a frame update runs only while sparks, squashes,
+// positions read what they always did. Sparks are plain numbers: a burst going is one record,
+// and each of its sparks is worked out from it where it is drawn, as one picture over the
+// node's children. Bursts are set going when the feel next moves or is drawn (only the newest
+// kSparks sparks show; a spark is first drawn where it starts). Call-outs are made once per word; a frame update runs only while sparks, squashes,
 // a call-out or a shake move. At rest only the shine's clock ticks, fifteen times a second, and
 // allocates nothing.
 #include <array>
@@ -89,18 +89,17 @@ protected:
     bool init(GameScene* scene);
 
 private:
-    /// A spark flies on a parabola from where it starts, so it is kept as its start: where it
-    /// was, its direction (an index into the circle of directions), its burst's speed and its
-    /// random draw (a byte each for the jitter of its direction, its speed, life and size). Its
-    /// place and size now are worked out where it is drawn.
-    struct Spark {
-        pe::Vec2 from;
-        float speed = 0.f;
-        float age = 0.f, life = 0.f;
-        std::uint32_t bits = 0;
-        std::uint16_t direction = 0;
+    /// A burst going: its sparks fly on parabolas out from `at`, spark k (first <= k < count)
+    /// in the k-th slot of the circle, each with its own random bits (from its number, serial
+    /// + k) for the jitter of its direction, its speed, life and size. Sparks before `first`
+    /// were taken over by newer ones.
+    struct Flight {
+        pe::Vec2 at;
+        float speed = 0.f;  // the burst's speed at the piece scale
+        float age = 0.f;
+        std::uint32_t serial = 0;
+        int first = 0, count = 0;
         pe::Color3B colour;
-        bool alive = false;
     };
     /// The feel's own draws: a 32-bit PCG (XSH RR), a few instructions a draw, as each spark
     /// draws one number and up to kSparks start at once. A uniform random bit generator.
@@ -138,7 +137,11 @@ private:
     void shineTick();
     void startShine();
     void updateSparks(float dt);
-    SparkShown shown(const Spark& spark) const;
+    /// Spark k of `flight` as drawn, or false when it has gone out.
+    bool shown(const Flight& flight, int k, SparkShown& spark) const;
+    /// Calls `f` with each spark going as drawn, in drawing order.
+    template <class F>
+    void forEachSparkShown(F&& f) const;
     void drawSparks(pe::Renderer& renderer, const pe::RenderState& parentState);
     void updateSquashes(float dt);
     void updateCallout(float dt);
@@ -157,12 +160,11 @@ private:
     /// Sets the bursts asked for since the last call going (the newest kSparks sparks).
     void startBursts();
 
-    std::vector<Spark> sparks_;
+    std::vector<Flight> flights_;  // oldest first, kSparks sparks at most, none older than a spark lives
+    int sparksGoing_ = 0;          // sparks of flights_ (some may have gone out already)
+    std::uint32_t nextSerial_ = 0;
     float sparkScale_ = 1.f;  // the piece scale the sparks going were started at
     pe::RefPtr<pe::Texture> sparkPicture_;  // null when the picture cannot be loaded (logged)
-    int nextSpark_ = 0;
-    int liveSparks_ = 0;     // sparks alive in sparks_
-    int waitingSparks_ = 0;  // sparks of bursts_
     std::vector<Burst> bursts_;  // asked for, not yet going
     std::vector<Squash> squashes_;
 

@@ -4,6 +4,7 @@
 // squash, call-outs, shake, feel sounds).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -153,6 +154,20 @@ TEST_F(BoardFeelShowTest, AClearOfMorePiecesThanTheSparkPoolHoldsShowsTheNewestS
                                                   ? 0
                                                   : BoardFeel::kSparksPerPiece)
             << "piece " << k;
+    // A piece clearing a little later, while those sparks still fly, takes over the oldest.
+    frames(10);
+    const pe::Vec2 later = at(kPieces);
+    feel->pieceCleared(1101, later);
+    frames(1);
+    const std::vector<BoardFeel::SparkShown> after = feel->sparksShown();
+    EXPECT_EQ(after.size(), std::size_t(BoardFeel::kSparks));
+    const auto near = [&](pe::Vec2 piece) {
+        return std::count_if(after.begin(), after.end(),
+                             [&](const BoardFeel::SparkShown& spark) { return std::abs(spark.at.x - piece.x) < 100.f; });
+    };
+    EXPECT_EQ(near(later), BoardFeel::kSparksPerPiece);
+    EXPECT_EQ(near(at(kPieces - BoardFeel::kSparks / BoardFeel::kSparksPerPiece)), 0) << "the oldest shown";
+    EXPECT_EQ(near(at(kPieces - 1)), BoardFeel::kSparksPerPiece);
 }
 
 TEST_F(BoardFeelShowTest, SparksFlyApartFadeAndGoOutAndTheFeelSleeps) {
