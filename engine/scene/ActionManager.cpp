@@ -97,7 +97,9 @@ void ActionManager::update(float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         if (entries_[i].removed || entries_[i].paused) continue;
         stepping_ = i;
-        const RefPtr<Action> action = entries_[i].action;
+        // Held by its entry: nothing is purged while updating, so the entry keeps its reference
+        // through the step even if the step stops the action or adds entries (which may move them).
+        Action* const action = entries_[i].action.get();
         // The target stays alive through the step even if the action removes it (RemoveSelf);
         // if it dies afterwards its destructor marks this entry removed.
         const RefPtr<Node> target(entries_[i].target);

@@ -33,9 +33,8 @@ void GameScene::moveUpDeadCoin_black(float) {
         int row = boardHeight - 1;
         for (; row >= 0; --row) {
             const GameCoin* piece = getCoinById(row * w + column);
-            if (piece->getType() == 0) continue;
             const int state = piece->getState();
-            if (state == 1 || state == 3 || state == 4) break;
+            if ((state == 1 || state == 3 || state == 4) && piece->getType() != 0) break;  // holes are passed
         }
         if (row < 0 || getCoinById(row * w + column)->getState() != 1) continue;
         // e: empty cells met; h: holes met after the first empty cell; m: pieces moved since
