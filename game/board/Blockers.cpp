@@ -75,14 +75,29 @@ constexpr bool hitByNeighbourClear(int code) {
 
 // --- queries ---------------------------------------------------------------------------------
 
-int GameScene::isCheckinGlass(int cell) const { return findOnCell(glassList, cell); }
+namespace {
 
-int GameScene::isThereGrease(int cell) const {
+/// `at` becomes, for each of `cells` cells, the first of the `count` list positions whose cell
+/// (`cellOf(position)`) it is, or -1; nothing at all for an empty list.
+template <class CellOf>
+void indexByCell(std::vector<int>& at, int cells, std::size_t count, CellOf cellOf) {
+    at.clear();
+    if (count == 0) return;
+    at.resize(static_cast<std::size_t>(std::max(cells, 0)), -1);
+    for (std::size_t i = count; i-- > 0;)  // the first position on a cell is written last
+        if (const int cell = cellOf(i); cell >= 0 && cell < cells) at[static_cast<std::size_t>(cell)] = static_cast<int>(i);
+}
+
+}  // namespace
+
+void GameScene::indexGlass() {
+    indexByCell(glassAt, boardWidth * boardHeight, glassList.size(), [this](std::size_t i) { return glassList[i]->getIndex(); });
+}
+
+void GameScene::indexGrease() {
     // greaseCells names the cell of each grease coin; the two lists change together.
-    const std::size_t count = std::min(greaseCells.size(), greaseList.size());
-    for (std::size_t i = 0; i < count; ++i)
-        if (greaseCells[i] == cell) return static_cast<int>(i);
-    return -1;
+    indexByCell(greaseAt, boardWidth * boardHeight, std::min(greaseCells.size(), greaseList.size()),
+                [this](std::size_t i) { return greaseCells[i]; });
 }
 
 bool GameScene::isThereSnow(int cell) const { return findOnCell(snowList, cell) != -1; }
@@ -192,7 +207,7 @@ void GameScene::isThereNeiCheckCoin_strawberry(GameCoin* coin) {
                 setNewCoin(c, tile::kOpenRoaster);
                 c->setTag(1);  // opened this turn
             }
-        } else if (const int g = greaseCells.empty() ? -1 : isThereGrease(n);
+        } else if (const int g = isThereGrease(n);
                    g != -1 && greaseList[static_cast<std::size_t>(g)]->getState() == tile::state::kResting) {
             hitGrease(g, c);
         }
@@ -200,7 +215,6 @@ void GameScene::isThereNeiCheckCoin_strawberry(GameCoin* coin) {
 }
 
 void GameScene::isThereNeiCheckCoin_glass(GameCoin* coin) {
-    if (glassList.empty()) return;  // every cleared piece asks
     for (const int n : neighbourCells(coin->getIndex(), boardWidth, boardHeight))
         if (const int g = isCheckinGlass(n); g != -1) lowerGlass(glassList[static_cast<std::size_t>(g)], true);
 }
@@ -226,8 +240,7 @@ void GameScene::hitNeighbours(GameCoin* coin) {
     // neighbours then spares the three passes.
     const NeighbourCells cells = neighbourCells(coin->getIndex(), boardWidth, boardHeight);
     const bool anyHit = std::any_of(cells.begin(), cells.end(), [this](int n) {
-        return hitByNeighbourClear(getCoinById(n)->getType()) || (!glassList.empty() && isCheckinGlass(n) != -1) ||
-               (!greaseCells.empty() && isThereGrease(n) != -1);
+        return hitByNeighbourClear(getCoinById(n)->getType()) || isCheckinGlass(n) != -1 || isThereGrease(n) != -1;
     });
     if (!anyHit) return;
     isThereNeiCheckCoin_strawberry(coin);
@@ -256,6 +269,7 @@ void GameScene::lowerGlass(GameCoin* glass, bool crack) {
         glass->setState(tile::state::kEmpty);
         glass->setVisible(false);
         glassList.eraseObject(glass);
+        indexGlass();
     } else {
         setNewCoin(glass, glass->getType() - 1);
     }
@@ -277,6 +291,7 @@ void GameScene::hitGrease(int pos, GameCoin* boardCoin) {
     if (const long at = greaseList.indexOf(grease); at != -1) {
         greaseList.erase(static_cast<std::size_t>(at));
         if (static_cast<std::size_t>(at) < greaseCells.size()) greaseCells.erase(greaseCells.begin() + at);
+        indexGrease();
     }
 }
 

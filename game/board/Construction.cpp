@@ -262,6 +262,8 @@ void GameScene::ReadJson() {
         const LevelCell& record = level->cells[static_cast<std::size_t>(boardMap[cell])];
         buildCell(static_cast<int>(cell), record);
     }
+    indexGlass();
+    indexGrease();
 
     for (int k = 0; k < kEffectPieces; ++k) {
         GameCoin* piece = createGameCoin(pe::Vec2(0.f, 0.f), tile::kHiddenCoin, tile::state::kResting, k);

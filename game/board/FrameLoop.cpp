@@ -359,8 +359,7 @@ bool GameScene::isThereMovingCoin() const {
 bool GameScene::isFixedCell(int cell) const {
     const int code = getCoinById(cell)->getType();
     if (code == tile::kHole || tile::isFixedPiece(code)) return true;
-    // Asked for whole columns at a time: a board without grease or glass is not searched for them.
-    return (!greaseCells.empty() && isThereGrease(cell) != -1) || (!glassList.empty() && isCheckinGlass(cell) != -1);
+    return isThereGrease(cell) != -1 || isCheckinGlass(cell) != -1;
 }
 
 bool GameScene::isThereUnpossibleMoving_black(int cell) const {

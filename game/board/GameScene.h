@@ -849,9 +849,19 @@ public:
     // ============================================================================================
 
     /// Queries; they change nothing. Position in glassList / greaseList of the cell's glass /
-    /// grease, or -1.
-    int isCheckinGlass(int cell) const;
-    int isThereGrease(int cell) const;
+    /// grease, or -1: read from the per-cell index kept with the lists.
+    int isCheckinGlass(int cell) const { return overlayAt(glassAt, cell); }
+    int isThereGrease(int cell) const { return overlayAt(greaseAt, cell); }
+    /// Each cell's first position in glassList / greaseList (-1: none), built anew by these after
+    /// every change of the lists (glassList; greaseList and greaseCells). Empty while its list is,
+    /// so that a board without the overlay pays one comparison a query.
+    std::vector<int> glassAt;
+    std::vector<int> greaseAt;
+    void indexGlass();
+    void indexGrease();
+    static int overlayAt(const std::vector<int>& at, int cell) {
+        return static_cast<std::size_t>(cell) < at.size() ? at[static_cast<std::size_t>(cell)] : -1;
+    }
     bool isThereSnow(int cell) const;
     bool isThereWhiteStone(int cell) const;
     /// A cell above `cell` in its column holds a resting cream.

@@ -122,6 +122,7 @@ bool GameScene::procforGrease_1(GameCoin* coin, int cell, int code) {
     grease->setLocalZOrder(kNewGreaseZ);
     greaseList.pushBack(grease);
     greaseCells.push_back(cell);
+    indexGrease();
     return true;
 }
 

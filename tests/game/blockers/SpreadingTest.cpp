@@ -2,6 +2,7 @@
 // roasters closing again, played through the frame loop's blocker pass or called directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -164,6 +165,54 @@ TEST_P(GreaseSpreadTest, NewGreaseCopiesItsSourcesStrengthAndLowersTheGreaseGoal
     EXPECT_EQ(game->greaseList.back()->getPosition(), game->getCoinPos(cellAt(1, 0)));
     EXPECT_EQ(goalLeft(game, c.goalKind), 4);
     EXPECT_TRUE(game->isFixedCell(cellAt(1, 0))) << "the greased piece no longer falls or swaps";
+}
+
+/// The cell queries against a search of the lists themselves, for every cell and two off it.
+void expectOverlayQueriesFollowTheLists(const GameScene* game, const char* step) {
+    const int cells = game->boardWidth * game->boardHeight;
+    for (int cell = -1; cell <= cells; ++cell) {
+        int glass = -1;
+        for (std::size_t i = 0; i < game->glassList.size() && glass == -1; ++i)
+            if (game->glassList[i]->getIndex() == cell) glass = static_cast<int>(i);
+        const auto grease = std::find(game->greaseCells.begin(), game->greaseCells.end(), cell);
+        EXPECT_EQ(game->isCheckinGlass(cell), glass) << step << ", cell " << cell;
+        EXPECT_EQ(game->isThereGrease(cell), grease == game->greaseCells.end() ? -1 : grease - game->greaseCells.begin())
+            << step << ", cell " << cell;
+    }
+}
+
+TEST_F(SmallBoardTest, GlassAndGreaseQueriesFollowTheListsThroughHitsAndSpreading) {
+    BoardLayout layout;
+    constexpr int twoGreases = cellAt(0, 0);
+    layout.layers[twoGreases] = {1615, 1616};
+    layout.layers[cellAt(0, 3)] = {1616, 0};
+    layout.layers[cellAt(2, 2)] = {1609, 0};
+    layout.layers[cellAt(3, 3)] = {1608, 0};
+    layout.layers[cellAt(5, 5)] = {1610, 0};
+    GameScene* game = open(layout);
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->glassList.size(), 3u);
+    ASSERT_EQ(game->greaseCells, (std::vector<int>{twoGreases, twoGreases, cellAt(0, 3)}));
+    expectOverlayQueriesFollowTheLists(game, "built");
+
+    game->lowerGlass(game->glassList[0], false);  // 1609 becomes 1608 and stays
+    expectOverlayQueriesFollowTheLists(game, "glass lowered");
+    game->lowerGlass(game->glassList[1], false);  // 1608 goes: the glass after it moves up
+    ASSERT_EQ(game->glassList.size(), 2u);
+    expectOverlayQueriesFollowTheLists(game, "glass removed");
+
+    game->hitGrease(0, game->getCoinById(twoGreases));  // the weak grease goes, the strong one is first
+    ASSERT_EQ(game->greaseCells.size(), 2u);
+    EXPECT_EQ(game->isThereGrease(twoGreases), 0);
+    expectOverlayQueriesFollowTheLists(game, "grease removed");
+
+    std::srand(3);
+    game->procforGrease();
+    ASSERT_EQ(game->greaseCells.size(), 3u);
+    expectOverlayQueriesFollowTheLists(game, "grease spread");
+
+    while (!game->glassList.empty()) game->lowerGlass(game->glassList[0], false);
+    expectOverlayQueriesFollowTheLists(game, "no glass left");
 }
 
 INSTANTIATE_TEST_SUITE_P(Blockers, GreaseSpreadTest,
