@@ -221,23 +221,23 @@ bool GameScene::runBlockerPass(bool& waiting) {
 void GameScene::runDropStep() {
     if (dropColumn < 0 || dropColumn >= boardWidth) dropColumn = 0;
     const int column = dropColumn;
-    const bool bonusHolds = bonusRunning || bonusFlight || !bonusCells.empty();
-    if (isThereEmptyCoinOne(column) && actCounters.empty() && !effectRunning && !bonusHolds) {
+    dropColumn = (dropColumn + 1) % boardWidth;
+    // Clears and effects in play hold the drop and the refill (the drop itself changes neither):
+    // the column is searched only when nothing holds them.
+    if (!actCounters.empty() || effectRunning || bonusRunning || bonusFlight || !bonusCells.empty()) return;
+    if (isThereEmptyCoinOne(column)) {
         moveUpDeadCoin_black(0.f);
         checkDropforBlack();
         dropPending = true;
     }
-    if (actCounters.empty() && !effectRunning && !bonusHolds) {
-        if (isThereAddNewCoin(column)) {
-            addNewCoin_black(0.f);
-            dropPending = false;
-            boardRefilled = true;
-        } else if (dropPending) {
-            dropPending = false;
-            boardRefilled = true;
-        }
+    if (isThereAddNewCoin(column)) {
+        addNewCoin_black(0.f);
+        dropPending = false;
+        boardRefilled = true;
+    } else if (dropPending) {
+        dropPending = false;
+        boardRefilled = true;
     }
-    dropColumn = (dropColumn + 1) % boardWidth;
 }
 
 void GameScene::runEndCheck(float dt) {
