@@ -171,6 +171,20 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void Node::detachAllChildren(bool cleanup) {
+    if (children_.size() == 1) {
+        // One child, the common case (a piece's effect): nothing to set aside but the child.
+        Node* const child = children_.front();
+        children_.clear();  // children added by its exit calls go into the emptied list
+        sortDirty_ = true;
+        if (child->running_) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
+        child->parent_ = nullptr;
+        child->release();
+        return;
+    }
     std::vector<Node*> old;
     old.swap(children_);  // children added by exit calls go into the fresh list
     sortDirty_ = true;

@@ -1,4 +1,6 @@
 #include "SceneTestSupport.h"
+
+#include <utility>
 #include "engine/base/Log.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Event.h"
@@ -117,6 +119,58 @@ TEST_F(NodeTest, AddingToARunningParentEntersAtOnceAndRemovalExits) {
     detached->addChild(RecordingNode::create("quiet", &log));
     detached->removeAllChildren();  // not running: no lifecycle calls
     EXPECT_TRUE(log.empty());
+}
+
+/// A node that adds `added` to its parent as it leaves the scene.
+class AddingOnExit : public Node {
+public:
+    static AddingOnExit* create(Node* added) {
+        auto* node = new AddingOnExit();
+        node->added_ = added;
+        node->autorelease();
+        return node;
+    }
+    void onExit() override {
+        Node::onExit();
+        if (added_ && getParent()) getParent()->addChild(std::exchange(added_, nullptr));
+    }
+
+private:
+    Node* added_ = nullptr;
+};
+
+TEST_F(NodeTest, RemovingAllChildrenExitsAndReleasesEachAndKeepsWhatTheirExitsAdd) {
+    Scene* scene = runScene();
+    for (const int count : {0, 3}) {  // the node that adds alone, and after three others
+        log.clear();
+        Node* parent = Node::create();
+        scene->addChild(parent);
+        std::vector<RefPtr<Node>> children;
+        Log exits;
+        for (int k = 0; k < count; ++k) {
+            const std::string name = "c" + std::to_string(k);
+            children.emplace_back(RecordingNode::create(name, &log));
+            parent->addChild(children.back().get());
+            exits.insert(exits.end(), {name + ":exitStart", name + ":exit"});
+        }
+        const RefPtr<Node> added(RecordingNode::create("new", &log));
+        children.emplace_back(AddingOnExit::create(added.get()));
+        parent->addChild(children.back().get());
+        exits.insert(exits.end(), {"new:enter", "new:enterDone"});
+        AutoreleasePool::current().drain();
+        log.clear();
+        parent->removeAllChildren();
+        EXPECT_EQ(log, exits) << count << " children before";
+        for (const RefPtr<Node>& child : children) {
+            EXPECT_EQ(child->getParent(), nullptr);
+            EXPECT_FALSE(child->isRunning());
+            EXPECT_EQ(child->getReferenceCount(), 1u) << "released by the parent";
+        }
+        ASSERT_EQ(parent->getChildrenCount(), 1u) << "what an exit added stays";
+        EXPECT_EQ(parent->getChildren()[0], added.get());
+        EXPECT_TRUE(added->isRunning());
+        parent->removeFromParent();
+    }
 }
 
 TEST_F(NodeTest, RemovalWithCleanupStopsActionsTimersAndListenersWithoutItPauses) {
