@@ -367,6 +367,10 @@ public:
     /// Brings the cascade search's table up to the board as it stands (see RunTable). It holds
     /// until a piece changes.
     void fillRunTables();
+    /// fillRunTables reading again only rows 0 to lastRow: mayMatchByRunTables then holds for
+    /// rows 0 to lastRow - 2 (what a run of three or a square through them reaches); the rows
+    /// below are read at the next fill.
+    void fillRunTablesDownTo(int lastRow);
     /// By the table: whether checkinOtherPlace could find a match on `cell`.
     bool mayMatchByRunTables(int cell) const;
     /// checkButterfly by the table.

@@ -434,7 +434,9 @@ void findRuns(GameScene::RunTable& table) {
 
 }  // namespace
 
-void GameScene::fillRunTables() {
+void GameScene::fillRunTables() { fillRunTablesDownTo(boardHeight - 1); }
+
+void GameScene::fillRunTablesDownTo(int lastRow) {
     const int w = boardWidth, h = boardHeight, cells = boardWidth * boardHeight;
     const auto size = static_cast<std::size_t>(cells);
     RunTable& table = runTable;
@@ -470,12 +472,14 @@ void GameScene::fillRunTables() {
         return;
     }
     // The cells whose piece, state or visibility changed: a glance at each cell's keys finds
-    // them (the keys are written back when the cell is read).
+    // them (the keys are written back when the cell is read). The rows below lastRow keep their
+    // keys, so the next fill that reads them finds their changes.
     std::array<std::uint8_t, 128> changedCells;
     int changed = 0;
     const std::uint64_t* const pieceKeys = table.pieceKeys.data();
     const std::uint8_t* const visibleKeys = table.visibleKeys.data();
-    for (int cell = 0; cell < cells; ++cell) {
+    const int readCells = std::clamp(lastRow + 1, 0, h) * w;
+    for (int cell = 0; cell < readCells; ++cell) {
         const GameCoin* piece = pieces[cell];
         if (pieceKeyOf(piece) != pieceKeys[cell] || piece->isVisible() != visibleKeys[cell])
             changedCells[std::size_t(changed++)] = std::uint8_t(cell);
@@ -487,6 +491,17 @@ void GameScene::fillRunTables() {
         readRunCell(table, codeFacts, pieces[cell], cell, cell / w, cell % w, h);
     }
     findRuns(table);
+#ifndef NDEBUG
+    // The rows the answers hold for agree with a table read from nothing.
+    if (lastRow < h - 1) {
+        const RunTable kept = runTable;
+        runTable = RunTable{};
+        fillRunTables();
+        const RunBits rowsHeld = (RunBits(1) << (std::max(lastRow - 1, 0) * kStride)) - 1;
+        assert(((runTable.mayMatch ^ kept.mayMatch) & rowsHeld) == 0);
+        runTable = kept;
+    }
+#endif
 }
 
 bool GameScene::mayMatchByRunTables(int cell) const {
@@ -545,11 +560,15 @@ void GameScene::checkDelCoinAll_2(float) {
     };
     int found = 0;
     // Most cells cannot match: the table tells them apart without the examination. A match
-    // changes pieces (cleared, converging), so the table is filled again after one.
+    // changes pieces (cleared, converging), so the table is filled again after one: all of it
+    // while crossing cells anywhere are still to come, then only as far down as a run of three
+    // or a square through the cells still to come (this row and those above) reaches.
+    bool crossingFirst = true;
     auto examine = [&](int cell) {
         if (eligible(cell) && checkinOtherPlace(getCoinById(cell)->getType(), cell, 1) > 0) {
             ++found;
-            fillRunTables();
+            if (crossingFirst) fillRunTables();
+            else fillRunTablesDownTo(cell / boardWidth + 2);
         }
     };
 
@@ -563,6 +582,7 @@ void GameScene::checkDelCoinAll_2(float) {
         crossing.clear();
         crossCells.swap(crossing);
     }
+    crossingFirst = false;
     for (int row = boardHeight - 1; row >= 0; --row) {
         for (int column = 0; column < boardWidth; ++column) {
             // On to the next cell of the row that the table, as it stands now, lets through.

@@ -86,6 +86,33 @@ TEST_P(CascadeTableTest, KeptTableAgreesWithAFreshOneEveryFrame) {
 // A plain 9 x 9 board, glass over a holed board, grease that spreads.
 INSTANTIATE_TEST_SUITE_P(Boards, CascadeTableTest, ::testing::Values(4, 12, 18));
 
+// After a match the search reads the board again only down to the rows a run of three through
+// the rows still to search reaches: a piece leaving a run within the rows read shows in the
+// answers, and the rows left unread are read at the next fill.
+TEST_F(TurnTest, AFillDownToARowReadsThatRowAndLeavesTheRestForTheNextFill) {
+    ASSERT_NE(open(withPieces(kNineByFive, {{0, 4, "R"}, {1, 4, "R"}, {2, 4, "R"}})), nullptr);
+    game->fillRunTables();
+    const int top = 4;
+    ASSERT_TRUE(game->mayMatchByRunTables(top));
+    for (const int row : {1, 2}) {
+        GameCoin* piece = game->getCoinById(row * 9 + 4);
+        piece->setState(tile::state::kMoving);
+        game->fillRunTablesDownTo(2);
+        EXPECT_FALSE(game->mayMatchByRunTables(top)) << "row " << row;
+        piece->setState(tile::state::kResting);
+        game->fillRunTablesDownTo(2);
+        EXPECT_TRUE(game->mayMatchByRunTables(top)) << "row " << row;
+    }
+    game->getCoinById(4 * 9 + 4)->setType(1101);
+    game->getCoinById(3 * 9 + 4)->setVisible(false);
+    game->fillRunTablesDownTo(2);
+    game->fillRunTables();
+    const GameScene::RunTable kept = game->runTable;
+    game->runTable = {};
+    game->fillRunTables();
+    EXPECT_TRUE(kept == game->runTable);
+}
+
 struct SquareCase {
     const char* name;
     std::string corner;                  // the piece at row 2, column 3 of a red 2 x 2 square
