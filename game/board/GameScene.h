@@ -563,8 +563,19 @@ public:
     // ============================================================================================
 
     /// 0 hole, 1 plain, 2 row stripe, 3 column stripe, 4 area bomb, 5 butterfly, 6 colour bomb,
-    /// 7 anything else.
-    static int getStateforAct(const GameCoin* piece);
+    /// 7 anything else. Here in the header: a cleared piece is asked several times.
+    static int getStateforAct(const GameCoin* piece) {
+        if (!piece) return 7;
+        const int code = piece->getType();
+        if (code == tile::kHole) return 0;
+        if (tile::isPlain(code)) return 1;
+        if (tile::isRowStripe(code)) return 2;
+        if (tile::isColumnStripe(code)) return 3;
+        if (tile::isAreaBomb(code)) return 4;
+        if (tile::isButterfly(code)) return 5;
+        if (code == tile::kColourBomb) return 6;
+        return 7;
+    }
     /// Queues actCell and, ahead of time, every special piece its pattern reaches.
     void ActionSingleFunc(float dt);
     bool isAtactionArry(int cell) const;

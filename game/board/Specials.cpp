@@ -27,19 +27,6 @@ bool canFire(const GameCoin* piece) {
 
 }  // namespace
 
-int GameScene::getStateforAct(const GameCoin* piece) {
-    if (!piece) return 7;
-    const int code = piece->getType();
-    if (code == tile::kHole) return 0;
-    if (tile::isPlain(code)) return 1;
-    if (tile::isRowStripe(code)) return 2;
-    if (tile::isColumnStripe(code)) return 3;
-    if (tile::isAreaBomb(code)) return 4;
-    if (tile::isButterfly(code)) return 5;
-    if (code == tile::kColourBomb) return 6;
-    return 7;
-}
-
 bool GameScene::isAtactionArry(int cell) const {
     return std::find(actQueue.begin(), actQueue.end(), cell) != actQueue.end();
 }
