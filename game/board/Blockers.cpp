@@ -238,10 +238,15 @@ void GameScene::isThereNeiCheckCoin_glassbaby(GameCoin* coin) {
 void GameScene::hitNeighbours(GameCoin* coin) {
     // Most cleared pieces have only plain and special pieces around them: one look at the
     // neighbours then spares the three passes.
-    const NeighbourCells cells = neighbourCells(coin->getIndex(), boardWidth, boardHeight);
-    const bool anyHit = std::any_of(cells.begin(), cells.end(), [this](int n) {
+    const int cell = coin->getIndex();
+    if (boardWidth <= 0 || cell < 0) return;
+    const int row = cell / boardWidth;
+    const int column = cell % boardWidth;
+    const auto canBeHit = [this](int n) {
         return hitByNeighbourClear(getCoinById(n)->getType()) || isCheckinGlass(n) != -1 || isThereGrease(n) != -1;
-    });
+    };
+    const bool anyHit = (column > 0 && canBeHit(cell - 1)) || (column < boardWidth - 1 && canBeHit(cell + 1)) ||
+                        (row > 0 && canBeHit(cell - boardWidth)) || (row < boardHeight - 1 && canBeHit(cell + boardWidth));
     if (!anyHit) return;
     isThereNeiCheckCoin_strawberry(coin);
     isThereNeiCheckCoin_glass(coin);

@@ -448,7 +448,7 @@ void GameScene::toTarget(int cell, int marker) {
 
     // Cakes under the cell go down one level for each credited clear.
     if (!tile::isStrawberry(code)) {
-        const int cakeGoal = [this] {
+        const int cakeGoal = cakeList.empty() ? -1 : [this] {
             for (std::size_t k = 0; k < goalNodes.size(); ++k)
                 if (goalNodes[k]->kind == tile::kCake) return static_cast<int>(k);
             return -1;
