@@ -396,6 +396,7 @@ public:
         bool skipped = false;     // a hole or blocker: the cascade search passes it by
         bool matchable = false;   // its colour matches at all (not a colour bomb, cat or cream)
         bool squareCode = false;  // of a code that may take part in a square (neverInSquare)
+        bool sameColourAcross = false, sameColourDown = false;  // as the neighbour right of it, below it
 
         bool operator==(const RunCell&) const = default;
     };

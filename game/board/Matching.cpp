@@ -153,20 +153,22 @@ int GameScene::checkinOtherPlace(int code, int cell, int context) {
         act = Act::LOrT, result = LOrT;
     } else {
         // The corner rows: a pair of arms, each with an L or T or a square through the diagonal.
+        using Arm = std::vector<int> GameScene::*;
         struct Corner {
-            const std::vector<int>* vertical;
-            const std::vector<int>* horizontal;
+            Arm vertical, horizontal;
             int rowStep, columnStep, square;
         };
-        const Corner corners[] = {
-            {&runUp, &runLeft, -1, -1, SquareUpLeft},
-            {&runUp, &runRight, -1, 1, SquareUpRight},
-            {&runDown, &runLeft, 1, -1, SquareDownLeft},
-            {&runDown, &runRight, 1, 1, SquareDownRight},
+        static constexpr Corner kCorners[] = {
+            {&GameScene::runUp, &GameScene::runLeft, -1, -1, SquareUpLeft},
+            {&GameScene::runUp, &GameScene::runRight, -1, 1, SquareUpRight},
+            {&GameScene::runDown, &GameScene::runLeft, 1, -1, SquareDownLeft},
+            {&GameScene::runDown, &GameScene::runRight, 1, 1, SquareDownRight},
         };
-        for (const Corner& corner : corners) {
-            if (corner.vertical->empty() || corner.horizontal->empty()) continue;
-            if (corner.vertical->size() == 2 && corner.horizontal->size() == 2) {
+        for (const Corner& corner : kCorners) {
+            const std::vector<int>& vertical = this->*corner.vertical;
+            const std::vector<int>& horizontal = this->*corner.horizontal;
+            if (vertical.empty() || horizontal.empty()) continue;
+            if (vertical.size() == 2 && horizontal.size() == 2) {
                 act = Act::LOrT, result = LOrT;
                 break;
             }
@@ -270,10 +272,11 @@ namespace {
 using RunBits = GameScene::RunBits;
 constexpr int kStride = GameScene::kRunStride;
 
-/// Sets the bits of a cell's two pairs along a line in `pairs`: `before` of the pair with the
-/// neighbour before it, `after` of the pair with the one after it.
-void assignPairs(RunBits& pairs, RunBits before, bool withBefore, RunBits after, bool withAfter) {
-    pairs = (pairs & ~(before | after)) | (withBefore ? before : RunBits(0)) | (withAfter ? after : RunBits(0));
+/// Sets a fact of a cell and flips its bits in `mask` when it changes: the mask stays the
+/// cells' facts.
+void updateFact(bool& fact, RunBits& mask, RunBits bits, bool now) {
+    if (fact != now) mask ^= bits;
+    fact = now;
 }
 
 /// The bits of one row of a mask, bit c for column c.
@@ -354,8 +357,16 @@ void readAllCells(GameScene::RunTable& table, GameCoin* const* pieces, int heigh
             set(table.squareCode, bit, entry.squareCode);
             set(table.resting, bit, piece->getState() == tile::state::kResting);
             set(table.visible, bit, piece->isVisible());
-            set(table.sameColourAcross, bit >> 1, column > 0 && entries[cell - 1].colour == entry.colour);
-            set(table.sameColourDown, bit >> kStride, row > 0 && entries[cell - w].colour == entry.colour);
+            if (column > 0) {
+                bool& same = entries[cell - 1].sameColourAcross;
+                same = entries[cell - 1].colour == entry.colour;
+                set(table.sameColourAcross, bit >> 1, same);
+            }
+            if (row > 0) {
+                bool& same = entries[cell - w].sameColourDown;
+                same = entries[cell - w].colour == entry.colour;
+                set(table.sameColourDown, bit >> kStride, same);
+            }
         }
     }
 }
@@ -380,23 +391,20 @@ void readRunCell(GameScene::RunTable& table, const CodeFactTable& codeFacts, con
     pieceKey = pieceKeyOf(piece);
     visibleKey = visible;
 
-    const auto update = [bit](bool& flag, RunBits& mask, bool now) {
-        if (flag != now) mask ^= bit;
-        flag = now;
-    };
     if (const int code = piece->getType(); code != entry.code) {
         const CodeFacts facts = codeFacts.of(code);
         entry.code = code;
-        update(entry.skipped, table.skipped, facts.skipped);
-        update(entry.matchable, table.matchable, facts.matchable);
-        update(entry.squareCode, table.squareCode, facts.squareCode);
+        updateFact(entry.skipped, table.skipped, bit, facts.skipped);
+        updateFact(entry.matchable, table.matchable, bit, facts.matchable);
+        updateFact(entry.squareCode, table.squareCode, bit, facts.squareCode);
         if (const int colour = facts.colour; colour != entry.colour) {
             entry.colour = colour;
             const auto same = [&](int other) { return entries[other].colour == colour; };
-            assignPairs(table.sameColourAcross, bit >> 1, column > 0 && same(cell - 1), bit,
-                        column < w - 1 && same(cell + 1));
-            assignPairs(table.sameColourDown, bit >> kStride, row > 0 && same(cell - w), bit,
-                        row < height - 1 && same(cell + w));
+            if (column > 0)
+                updateFact(entries[cell - 1].sameColourAcross, table.sameColourAcross, bit >> 1, same(cell - 1));
+            if (column < w - 1) updateFact(entry.sameColourAcross, table.sameColourAcross, bit, same(cell + 1));
+            if (row > 0) updateFact(entries[cell - w].sameColourDown, table.sameColourDown, bit >> kStride, same(cell - w));
+            if (row < height - 1) updateFact(entry.sameColourDown, table.sameColourDown, bit, same(cell + w));
         }
     }
 }
