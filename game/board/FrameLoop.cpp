@@ -356,12 +356,6 @@ bool GameScene::isThereMovingCoin() const {
     return pieceStates.count(tile::state::kMoving) + pieceStates.count(tile::state::kSelected) > 0;
 }
 
-bool GameScene::isFixedCell(int cell) const {
-    const int code = getCoinById(cell)->getType();
-    if (code == tile::kHole || tile::isFixedPiece(code)) return true;
-    return isThereGrease(cell) != -1 || isCheckinGlass(cell) != -1;
-}
-
 bool GameScene::isThereUnpossibleMoving_black(int cell) const {
     for (int j = cell; j >= 0; j -= boardWidth)
         if (isFixedCell(j)) return true;

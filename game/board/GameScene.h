@@ -278,8 +278,12 @@ public:
     /// New pieces must enter at the top of the column.
     bool isThereAddNewCoin(int column) const;
     /// The cell's content cannot fall, slide or be swapped (holes, fixed blockers, glass,
-    /// grease).
-    bool isFixedCell(int cell) const;
+    /// grease). Inline: the drop step and the empty-cell searches ask it of cell after cell.
+    bool isFixedCell(int cell) const {
+        const int code = getCoinById(cell)->getType();
+        return code == tile::kHole || tile::isFixedPiece(code) || isThereGrease(cell) != -1 ||
+               isCheckinGlass(cell) != -1;
+    }
     bool possibleMoving_black(int cell) const { return !isFixedCell(cell); }
     /// The cell or a cell above it in its column is fixed.
     bool isThereUnpossibleMoving_black(int cell) const;
