@@ -185,6 +185,10 @@ void Node::detachAllChildren(bool cleanup) {
         child->release();
         return;
     }
+    detachSeveralChildren(cleanup);
+}
+
+void Node::detachSeveralChildren(bool cleanup) {
     std::vector<Node*> old;
     old.swap(children_);  // children added by exit calls go into the fresh list
     sortDirty_ = true;

@@ -197,6 +197,7 @@ private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, std::size_t index, bool cleanup);
     void detachAllChildren(bool cleanup);
+    [[gnu::noinline]] void detachSeveralChildren(bool cleanup);
     /// Pauses / resumes this node's actions and timers (not the subtree's).
     void pauseSelf();
     void resumeSelf();

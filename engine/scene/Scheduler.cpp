@@ -57,15 +57,6 @@ void Scheduler::scheduleUpdate(void* target, UpdateFunction update, bool paused,
     else if (!pausedTargets_.empty()) pausedTargets_.erase(target);
 }
 
-void Scheduler::unscheduleUpdate(UpdateHandle& handle) {
-    // Dropped from the list at the end of the next pass.
-    if (Update* const entry = handle.entry_) {
-        entry->removed = true;
-        entry->handle = nullptr;
-        handle.entry_ = nullptr;
-    }
-}
-
 void Scheduler::pauseTarget(void* target) { pausedTargets_.insert(target); }
 
 void Scheduler::resumeTarget(void* target) {

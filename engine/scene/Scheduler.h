@@ -49,8 +49,15 @@ public:
     /// the pause state of the target.
     using UpdateFunction = void (*)(void* target, float dt);
     void scheduleUpdate(void* target, UpdateFunction update, bool paused, UpdateHandle& handle);
-    /// Drops the update the handle holds, if any, and empties it.
-    void unscheduleUpdate(UpdateHandle& handle);
+    /// Drops the update the handle holds, if any, and empties it (from the list at the end of
+    /// the next pass).
+    void unscheduleUpdate(UpdateHandle& handle) {
+        if (Update* const entry = handle.entry_) {
+            entry->removed = true;
+            entry->handle = nullptr;
+            handle.entry_ = nullptr;
+        }
+    }
 
     /// Stops the target's timers and update from running until resumed (the owner asks only
     /// when it has scheduled something).
