@@ -32,19 +32,6 @@ void forEachRetained(const std::vector<Node*>& children, F&& f) {
     if (!children.empty()) forEachRetainedCopy(children, std::forward<F>(f));
 }
 
-// What pauseSelf and resumeSelf ask of the managers, out of line: most nodes entering and
-// leaving hold nothing with them.
-[[gnu::noinline]] void pauseInManagers(Node* node, bool timed) {
-    Director& director = Director::getInstance();
-    if (timed) director.getScheduler().pauseTarget(node);
-    director.getActionManager().pauseTarget(node);
-}
-[[gnu::noinline]] void resumeInManagers(Node* node, bool scheduled) {
-    Director& director = Director::getInstance();
-    if (scheduled) director.getScheduler().resumeTarget(node);
-    director.getActionManager().resumeTarget(node);
-}
-
 std::uint8_t multiplyChannel(std::uint8_t a, std::uint8_t b) {
     return static_cast<std::uint8_t>(static_cast<unsigned>(a) * b / 255u);
 }
@@ -434,15 +421,16 @@ void Node::unscheduleEverything() {
 
 // --- lifecycle ------------------------------------------------------------------------------
 
-void Node::pauseSelf() {
-    // Only what is registered is paused: whatever the node schedules later says whether it
-    // starts paused.
-    const bool timed = update_.scheduled() || timersScheduled_;
-    if (timed || runningActions_ != 0) pauseInManagers(this, timed);
+void Node::pauseInManagers(bool timed) {
+    Director& director = Director::getInstance();
+    if (timed) director.getScheduler().pauseTarget(this);
+    director.getActionManager().pauseTarget(this);
 }
 
-void Node::resumeSelf() {
-    if (schedulerHolds() || runningActions_ != 0) resumeInManagers(this, schedulerHolds());
+void Node::resumeInManagers(bool scheduled) {
+    Director& director = Director::getInstance();
+    if (scheduled) director.getScheduler().resumeTarget(this);
+    director.getActionManager().resumeTarget(this);
 }
 
 void Node::onEnter() {

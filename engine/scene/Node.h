@@ -198,9 +198,18 @@ private:
     void detachChild(Node* child, std::size_t index, bool cleanup);
     void detachAllChildren(bool cleanup);
     [[gnu::noinline]] void detachSeveralChildren(bool cleanup);
-    /// Pauses / resumes this node's actions and timers (not the subtree's).
-    void pauseSelf();
-    void resumeSelf();
+    /// Pauses / resumes this node's actions and timers (not the subtree's). Only what is
+    /// registered is paused: whatever the node schedules later says whether it starts paused.
+    void pauseSelf() {
+        const bool timed = update_.scheduled() || timersScheduled_;
+        if (timed || runningActions_ != 0) pauseInManagers(timed);
+    }
+    void resumeSelf() {
+        if (schedulerHolds() || runningActions_ != 0) resumeInManagers(schedulerHolds());
+    }
+    /// What they ask of the managers, out of line: most nodes entering and leaving hold nothing.
+    [[gnu::noinline]] void pauseInManagers(bool timed);
+    [[gnu::noinline]] void resumeInManagers(bool scheduled);
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;  // one reference each
