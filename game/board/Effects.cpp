@@ -139,11 +139,13 @@ mySpine* addSpine(GameScene::EffectSpinePool& pool, const std::string& folder) {
 /// looked at is nearly always free.
 mySpine* takeSpine(GameScene::EffectSpinePool& pool, const EffectEntry& entry, int variant) {
     const std::size_t count = pool.spines.size();
+    std::size_t at = pool.next < count ? pool.next : 0;
     for (std::size_t looked = 0; looked < count; ++looked) {
-        const std::size_t at = (pool.next + looked) % count;
-        if (pool.spines[at]->getParent()) continue;
-        pool.next = at + 1 == count ? 0 : at + 1;
-        return pool.spines[at].get();
+        if (!pool.spines[at]->getParent()) {
+            pool.next = at + 1 == count ? 0 : at + 1;
+            return pool.spines[at].get();
+        }
+        if (++at == count) at = 0;
     }
     pool.next = 0;
     return addSpine(pool, effectFolder(entry, variant));
@@ -259,7 +261,7 @@ GameCoin* GameScene::getNewEffCoin() {
     const int start = effCoinCursor;
     GameCoin* piece = nullptr;
     for (int tries = 0; tries < count; ++tries) {
-        effCoinCursor = (effCoinCursor + 1) % count;
+        effCoinCursor = effCoinCursor + 1 < count ? effCoinCursor + 1 : 0;
         piece = effCoinList[static_cast<std::size_t>(effCoinCursor)];
         const bool flying = piece->getState() == tile::state::kConverging && piece->isVisible();
         if (piece->getState() != tile::state::kMoving && !flying) break;
