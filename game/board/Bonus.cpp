@@ -2,6 +2,7 @@
 // piece on the board fires, colour bombs first, each bomb taking a colour of its own; waves repeat
 // after the board settles until nothing is left to fire.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 #include "engine/scene/Action.h"
@@ -199,11 +200,12 @@ bool GameScene::isThereCoinbyBonusTag(int tag) const {
 void GameScene::procCoinbyBonusTag(int tag) {
     // When these are the last claimed pieces, every effect piece is stripped below, in this
     // frame: the pooled effects of their clears would never be seen, and are not put on.
-    // Clearing the pieces sets no other claimed piece's tag.
-    pooledEffectsCut = std::all_of(bonusTargets.begin(), bonusTargets.end(), [this, tag](int cell) {
+    // Clearing the pieces sets no other claimed piece's tag, so the strip does follow (checked below).
+    const bool lastClaimed = std::all_of(bonusTargets.begin(), bonusTargets.end(), [this, tag](int cell) {
         const int other = getCoinById(cell)->getTag();
         return other == 0 || other == tag;
     });
+    pooledEffectsCut = lastClaimed;
     for (const int cell : bonusTargets) {
         GameCoin* piece = getCoinById(cell);
         if (piece->getTag() != tag) continue;
@@ -220,8 +222,10 @@ void GameScene::procCoinbyBonusTag(int tag) {
         releaseColourBombGlow(bombCell);
     }
     // Another bomb is still busy while any claimed piece has a tag.
-    if (std::any_of(bonusTargets.begin(), bonusTargets.end(), [this](int cell) { return getCoinById(cell)->getTag() != 0; }))
+    if (std::any_of(bonusTargets.begin(), bonusTargets.end(), [this](int cell) { return getCoinById(cell)->getTag() != 0; })) {
+        assert(!lastClaimed && "effects were left off pieces that are not stripped");
         return;
+    }
     bonusTargets.clear();
     bonusFlight = false;
     effectFlying = false;

@@ -448,13 +448,8 @@ void GameScene::toTarget(int cell, int marker) {
 
     // Cakes under the cell go down one level for each credited clear.
     if (!tile::isStrawberry(code)) {
-        const int cakeGoal = cakeList.empty() ? -1 : [this] {
-            for (std::size_t k = 0; k < goalNodes.size(); ++k)
-                if (goalNodes[k]->kind == tile::kCake) return static_cast<int>(k);
-            return -1;
-        }();
-        if (cakeGoal >= 0 && goalNodes[static_cast<std::size_t>(cakeGoal)]->count > 0 &&
-            ((kind >= 1 && kind <= 6) || code == tile::kWaitingButterfly)) {
+        const int cakeGoal = cakeList.empty() ? -1 : getTarIndex(tile::kCake);  // open cake goal or -1
+        if (cakeGoal >= 0 && ((kind >= 1 && kind <= 6) || code == tile::kWaitingButterfly)) {
             const pe::RefVector<GameCoin> cakes = cakeList;
             for (GameCoin* cake : cakes) {
                 if (cake->getIndex() != cell) continue;

@@ -229,6 +229,8 @@ TEST_F(BonusTest, AnEarlierBombsClearsShowTheirEffectsAndTheLastBombsLeavesNoEff
         if (tile::isButterfly(effectPiece->getType())) continue;
         EXPECT_EQ(effectPiece->getChildrenCount(), 0u);
     }
+    game->AddSpineEff(piece(0), 0);
+    EXPECT_EQ(clearEffectsShown(), 1u) << "a pooled effect after the last bomb's clears is shown again";
 }
 
 TEST_F(BonusTest, ButterflyWithNothingToFlyToIsUsedUpSoTheWavesEnd) {

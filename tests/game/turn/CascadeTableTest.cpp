@@ -1,7 +1,10 @@
 // The cascade search keeps its table between fills and reads again only the cells that changed:
 // through whole plays with holes, glass and grease, the kept table always agrees with one built
 // from nothing, and its answers (may a cell match, the crossing cells, the square test) with
-// those worked out from the pieces themselves.
+// those worked out from the pieces themselves; the glass and grease queries answer as a search
+// of their lists does.
+#include <algorithm>
+
 #include "TurnTestSupport.h"
 #include "game/board/TurnBot.h"
 
@@ -53,6 +56,18 @@ std::vector<int> crossingByPieces(GameScene& game) {
     return crossing;
 }
 
+/// Position in glassList / greaseCells of the cell's first glass / grease by a search of the
+/// lists themselves, or -1: what the per-cell index kept with them answers.
+int glassOnBySearch(const GameScene& game, int cell) {
+    for (std::size_t i = 0; i < game.glassList.size(); ++i)
+        if (game.glassList[i]->getIndex() == cell) return static_cast<int>(i);
+    return -1;
+}
+int greaseOnBySearch(const GameScene& game, int cell) {
+    const auto at = std::find(game.greaseCells.begin(), game.greaseCells.end(), cell);
+    return at == game.greaseCells.end() ? -1 : static_cast<int>(at - game.greaseCells.begin());
+}
+
 class CascadeTableTest : public TurnTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CascadeTableTest, KeptTableAgreesWithAFreshOneEveryFrame) {
@@ -72,6 +87,9 @@ TEST_P(CascadeTableTest, KeptTableAgreesWithAFreshOneEveryFrame) {
             ASSERT_EQ(game->tableSquare(cell), game->checkButterfly(cell)) << "frame " << frame << " cell " << cell;
             ASSERT_EQ(game->mayMatchByRunTables(cell), mayMatchByPieces(*game, cell))
                 << "frame " << frame << " cell " << cell;
+            // The glass and grease queries follow every change of the lists.
+            ASSERT_EQ(game->isCheckinGlass(cell), glassOnBySearch(*game, cell)) << "frame " << frame << " cell " << cell;
+            ASSERT_EQ(game->isThereGrease(cell), greaseOnBySearch(*game, cell)) << "frame " << frame << " cell " << cell;
         }
         game->checkSameProc();
         ASSERT_EQ(game->crossCells, crossingByPieces(*game)) << "frame " << frame;
