@@ -54,9 +54,7 @@ void TextureCache::preloadImages(const std::vector<std::string>& paths, unsigned
     }
     if (wanted.empty()) return;
     std::vector<SDL_Surface*> decoded(wanted.size(), nullptr);
-    // The first on this thread: the picture library sets itself up on its first use.
-    decoded[0] = decodePictureFile(fullPaths[0]);
-    std::atomic<std::size_t> next{1};
+    std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t k = next++; k < wanted.size(); k = next++) decoded[k] = decodePictureFile(fullPaths[k]);
     };

@@ -409,10 +409,9 @@ public:
     /// cells that may match (and tableSquares) are then a few operations on the whole board's masks.
     struct RunTable {
         std::vector<RunCell> cells;
-        /// Each cell's piece code and state as one number (kUnread before the first fill), and
-        /// its visibility: the cells that did not change are passed by at a glance.
+        /// Each cell's piece code and state as one number, and its visibility, as last read: the
+        /// cells that did not change are passed by at a glance.
         std::vector<std::uint64_t> pieceKeys;
-        static constexpr std::uint64_t kUnread = ~std::uint64_t(0);
         std::vector<std::uint8_t> visibleKeys;
         int width = 0;  // the board width the cells were read for
         // The cells' own facts (resting, visible and RunCell's flags) and their cover.

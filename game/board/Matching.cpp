@@ -454,7 +454,7 @@ void GameScene::fillRunTablesDownTo(int lastRow) {
     if (fresh) {
         table = RunTable{};
         table.cells.assign(size, RunCell{});
-        table.pieceKeys.assign(size, RunTable::kUnread);
+        table.pieceKeys.assign(size, 0);  // readAllCells sets the keys
         table.visibleKeys.assign(size, 0);
         table.width = w;
     }
