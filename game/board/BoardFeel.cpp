@@ -150,7 +150,6 @@ void BoardFeel::startBursts() {
     while (first > 0 && sparks < kSparks) sparks += bursts_[--first].count;
     int overwritten = std::max(0, sparks - kSparks);  // fewer than the oldest burst's count
     const float scale = scene_->coinScale;
-    sparkScale_ = scale;
     for (std::size_t b = first; b < bursts_.size(); ++b) {
         const Burst& burst = bursts_[b];
         flights_.push_back(Flight{burst.at, burst.speed * scale, 0.f, nextSerial_, std::exchange(overwritten, 0),
@@ -196,6 +195,7 @@ bool BoardFeel::shown(const Flight& flight, int k, SparkShown& spark) const {
     const std::uint32_t bits = sparkBits(flight.serial + static_cast<std::uint32_t>(k));
     const float time = flight.age, life = sparkLife(bits);
     if (time >= life) return false;
+    const float scale = scene_->coinScale;
     // Its slot of the circle, give or take a third of a slot; out from the piece at its speed
     // and the burst's lift, falling under gravity.
     const float slot = float(k) + within(-0.35f, 0.35f, bits & 0xffu);
@@ -203,11 +203,11 @@ bool BoardFeel::shown(const Flight& flight, int k, SparkShown& spark) const {
     const pe::Vec2 direction =
         unitCircle()[static_cast<std::uint32_t>(slot * steps + float(kDirections) + 0.5f) & (kDirections - 1)];
     const float speed = flight.speed * within(0.6f, 1.f, (bits >> 8) & 0xffu);
-    const float out = kSparkReach * sparkScale_ + speed * time;
+    const float out = kSparkReach * scale + speed * time;
     spark.at = pe::Vec2(flight.at.x + direction.x * out,
-                        flight.at.y + direction.y * out + (kSparkLift * sparkScale_ - 0.5f * kGravity * time) * time);
+                        flight.at.y + direction.y * out + (kSparkLift * scale - 0.5f * kGravity * time) * time);
     // Shrinks to 40 % and fades, faster towards the end, over its life.
-    const float size = within(0.8f, 1.4f, bits >> 24) * sparkScale_;
+    const float size = within(0.8f, 1.4f, bits >> 24) * scale;
     const float t = time / life;
     spark.scale = size * (1.f - 0.6f * t);
     spark.colour = flight.colour;

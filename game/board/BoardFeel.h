@@ -12,9 +12,9 @@
 // positions read what they always did. Sparks are plain numbers: a burst going is one record,
 // and each of its sparks is worked out from it where it is drawn, as one picture over the
 // node's children. Bursts are set going when the feel next moves or is drawn (only the newest
-// kSparks sparks show; a spark is first drawn where it starts). Call-outs are made once per word; a frame update runs only while sparks, squashes,
-// a call-out or a shake move. At rest only the shine's clock ticks, fifteen times a second, and
-// allocates nothing.
+// kSparks sparks show; a spark is first drawn where it starts). Call-outs are made once per
+// word; a frame update runs only while sparks, squashes, a call-out or a shake move. At rest
+// only the shine's clock ticks, fifteen times a second, and allocates nothing.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -36,7 +36,7 @@ class TargetNode;
 
 class BoardFeel : public pe::Node {
 public:
-    /// Sparks in the pool: eight for each of nine pieces clearing at once.
+    /// The most sparks going at once: eight for each of nine pieces clearing at once.
     static constexpr int kSparks = 72;
     static constexpr int kSparksPerPiece = 8;
     /// The feel of `scene`, which must outlive it (the scene holds it as a child).
@@ -101,8 +101,8 @@ private:
         int first = 0, count = 0;
         pe::Color3B colour;
     };
-    /// The feel's own draws: a 32-bit PCG (XSH RR), a few instructions a draw, as each spark
-    /// draws one number and up to kSparks start at once. A uniform random bit generator.
+    /// The feel's own draws (which piece shines, and when): a 32-bit PCG (XSH RR). A uniform
+    /// random bit generator. Sparks draw nothing: their random bits come from their numbers.
     class Random {
     public:
         using result_type = std::uint32_t;
@@ -163,7 +163,6 @@ private:
     std::vector<Flight> flights_;  // oldest first, kSparks sparks at most, none older than a spark lives
     int sparksGoing_ = 0;          // sparks of flights_ (some may have gone out already)
     std::uint32_t nextSerial_ = 0;
-    float sparkScale_ = 1.f;  // the piece scale the sparks going were started at
     pe::RefPtr<pe::Texture> sparkPicture_;  // null when the picture cannot be loaded (logged)
     std::vector<Burst> bursts_;  // asked for, not yet going
     std::vector<Squash> squashes_;

@@ -124,6 +124,9 @@ TEST_F(LabelTest, AlignmentPlacesLinesInTheBox) {
     EXPECT_GT(rightEnd, 390);
     EXPECT_NEAR(centreStart + centreEnd, 400, 12) << "centred ink is balanced about the middle";
     EXPECT_EQ(leftEnd - leftStart, rightEnd - rightStart);
+    // Laid out in the box as one line of the same height as without a box.
+    EXPECT_EQ(label->getLineCount(), 1u);
+    EXPECT_EQ(label->getContentSize().height, makeLabel("ab")->getContentSize().height);
 }
 
 TEST_F(LabelTest, TextColourIsBakedIntoThePicture) {

@@ -198,6 +198,10 @@ TEST_F(BoardFeelShowTest, SparksFlyApartFadeAndGoOutAndTheFeelSleeps) {
         EXPECT_LT(later[k].opacity, 255) << "spark " << k << " fades";
         EXPECT_LT(later[k].scale, sparks[k].scale) << "spark " << k << " shrinks";
     }
+    // Each spark has its own random size and life: no two of the burst shrink alike.
+    std::set<float> scales;
+    for (const BoardFeel::SparkShown& spark : later) scales.insert(spark.scale);
+    EXPECT_EQ(scales.size(), later.size());
     // More sparks than the pool holds, taking over the ones going: all go out, and the feel sleeps.
     for (int k = 0; k < 12; ++k) feel->pieceCleared(1101, pe::Vec2(1000.f * float(k + 1), 0.f));
     frames(1);
