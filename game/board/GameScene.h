@@ -252,7 +252,8 @@ public:
     void finishMatchRecords();
     /// `waiting`: a piece moves or an empty cell can still fill (false: not known yet). A step
     /// that finds it returns at once and changes nothing, so it holds for the next step, which
-    /// then need not search the board again.
+    /// then need not search the board again (the move check, which may first call off a
+    /// reshuffle and so stop its pieces, asks again after doing so).
     void runSettleCheck(float dt, bool& waiting);
     /// The move check and the hint timer; false when the frame procedure stops there.
     bool runMoveCheck(float dt, bool& waiting);

@@ -21,8 +21,7 @@ bool GameScene::settlePiece(int cell) {
     auto empty = [this](int j) { return getCoinById(j)->getState() == tile::state::kEmpty; };
     // And only one over an empty cell: most resting pieces are told apart by that alone.
     if (!empty(below) && !(column > 0 && empty(below - 1)) && !(column < w - 1 && empty(below + 1))) return false;
-    if (isThereGrease(cell) != -1 || !possibleMoving_black(cell) || !piece->isVisible())
-        return false;
+    if (!possibleMoving_black(cell) || !piece->isVisible()) return false;  // fixed, under glass or grease
     if (empty(below)) {
         changeCoin_black(cell, below, kSlide);
         return true;

@@ -175,7 +175,6 @@ TEST_F(ActionTest, ACallbackThatRemovesAnotherAnimatedNodeDropsItsActions) {
     EXPECT_EQ(director().getActionManager().getNumberOfRunningActions(), 1u);
 }
 
-
 TEST_F(ActionTest, ACallbackThatStopsItsOwnNodeStopsEveryActionOfItBeforeAndAfterIt) {
     Node* other = Node::create();
     scene->addChild(other);
@@ -192,6 +191,7 @@ TEST_F(ActionTest, ACallbackThatStopsItsOwnNodeStopsEveryActionOfItBeforeAndAfte
     EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(director().getActionManager().getNumberOfRunningActions(), 1u);
 }
+
 TEST_F(ActionTest, ActionsOfANodeOutsideTheRunningSceneWaitUntilItEnters) {
     const RefPtr<Node> loose = Node::create();  // outlives the drains below
     loose->runAction(MoveBy::create(0.1f, {60.f, 0.f}));
