@@ -40,7 +40,8 @@ SDL_Surface* decodePng(const void* data, std::size_t size, std::string& error) {
         return nullptr;
     }
     const png_uint_32 width = png.image.width, height = png.image.height;
-    if (width == 0 || height == 0 || width > png_uint_32(kLargestPicture) || height > png_uint_32(kLargestPicture)) {
+    if (width == 0 || height == 0 || width > png_uint_32(kLargestPicture) || height > png_uint_32(kLargestPicture) ||
+        static_cast<long long>(width) * height > kMostPicturePixels) {
         error = "picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels: too large or empty";
         return nullptr;
     }

@@ -11,6 +11,9 @@ namespace pe {
 
 /// Pictures wider or higher than this are refused before any memory is taken for them.
 inline constexpr int kLargestPicture = 1 << 15;
+/// So are pictures of more pixels than this (8192 x 8192, 256 MB decoded): a broken header
+/// within the side limit must not make a decode ask for gigabytes.
+inline constexpr long long kMostPicturePixels = 1LL << 26;
 
 /// The picture in `data` as a new RGBA32 surface (the caller frees it), or null with the reason
 /// in `error`.

@@ -96,6 +96,11 @@ TEST(PngFileTest, BadDataIsRefusedWithAReason) {
     putBigEndian(huge, 16, 40000);
     putBigEndian(huge, 20, 40000);
     putBigEndian(huge, 29, crc32(huge.substr(12, 17)));
+    // Each side within the limit, but 32768 x 32768 pixels in all (4 GiB decoded).
+    std::string vast = good;
+    putBigEndian(vast, 16, 32768);
+    putBigEndian(vast, 20, 32768);
+    putBigEndian(vast, 29, crc32(vast.substr(12, 17)));
     std::string flipped = good;
     flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x55);  // inside the pixel data
 
@@ -111,6 +116,7 @@ TEST(PngFileTest, BadDataIsRefusedWithAReason) {
         {"cut in the pixel data", good.substr(0, good.size() / 2)},
         {"a damaged byte in the pixel data", flipped},
         {"too large", huge},
+        {"too many pixels", vast},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +124,13 @@ TEST(PngFileTest, BadDataIsRefusedWithAReason) {
         const SurfacePtr decoded(decodePng(c.bytes.data(), c.bytes.size(), reason));
         EXPECT_EQ(decoded, nullptr);
         EXPECT_FALSE(reason.empty());
+    }
+    // Refused for its size from the header, before the pixels' memory is asked for, not later
+    // by the decoder.
+    for (const std::string* header : {&huge, &vast}) {
+        std::string reason;
+        const SurfacePtr decoded(decodePng(header->data(), header->size(), reason));
+        EXPECT_EQ(reason.rfind("picture of ", 0), 0u) << reason;
     }
 }
 
