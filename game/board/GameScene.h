@@ -90,7 +90,8 @@ public:
     /// per code: pieces are re-dressed by the dozen in a frame.
     pe::Texture* coinTexture(int code);
     std::unordered_map<int, pe::RefPtr<pe::Texture>> coinTextures;
-    std::array<pe::Texture*, 16> plainTextures{};  // coinTextures' pictures of codes kFirstPlain.., found
+    // coinTextures' pictures of the plain codes, by their offset from kFirstPlain, once found.
+    std::array<pe::Texture*, tile::kLastPlain - tile::kFirstPlain + 1> plainTextures{};
 
     pe::RefPtr<Level> level;  // the level being played, held until the scene is destroyed
     int boardWidth = 0;

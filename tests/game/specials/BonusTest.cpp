@@ -38,6 +38,24 @@ protected:
     int countOf(const std::vector<int>& points, int value) const {
         return static_cast<int>(std::count(points.begin(), points.end(), value));
     }
+    /// A quiet board with a colour bomb in both bottom corners (and `extra` placed on it), opened
+    /// with its goals met and a bonus wave going whose two bombs take red and orange, run until
+    /// both have claimed their pieces. The claimed pieces by the tag of their bomb.
+    std::map<int, std::set<int>> twoBombWave(void (*extra)(Board&) = nullptr) {
+        Board board = quiet();
+        specialstest::place(board.rows, 8, 0, "1341");
+        specialstest::place(board.rows, 8, 8, "1341");
+        if (extra) extra(board);
+        std::map<int, std::set<int>> byBomb;
+        if (!open(board)) return byBomb;
+        freeze();
+        meetGoals();
+        startWave();
+        game->bonusColors = {1101, 1102};
+        if (runUntil([&] { return game->bonusBombCount == 0; }) == -1) return byBomb;
+        for (const int target : game->bonusTargets) byBomb[piece(target)->getTag()].insert(target);
+        return byBomb;
+    }
     bool bonusOver() const {
         return !game->bonusRunning && !game->bonusFlight && !game->effectFlying && !game->effectRunning &&
                !game->isThereFly();
@@ -137,23 +155,14 @@ TEST_F(BonusTest, SixColourBombsTakeFiveColoursAndTheSixthVanishes) {
 }
 
 TEST_F(BonusTest, TwoBombsBeamsInterleaveEachBombsPiecesGoTogetherAndTheFlagsWaitForBoth) {
-    Board board = quiet();
-    specialstest::place(board.rows, 8, 0, "1341");
-    specialstest::place(board.rows, 8, 8, "1341");
-    specialstest::place(board.rows, 4, 0, "1301");  // a red row stripe: no bonus bomb claims it
-    ASSERT_TRUE(open(board));
-    freeze();
-    meetGoals();
-    startWave();
-    game->bonusColors = {1101, 1102};
-    ASSERT_NE(runUntil([&] { return game->bonusBombCount == 0; }), -1);
+    // A red row stripe: no bonus bomb claims it.
+    const std::map<int, std::set<int>> byBomb =
+        twoBombWave([](Board& board) { specialstest::place(board.rows, 4, 0, "1301"); });
+    ASSERT_EQ(byBomb.size(), 2u);
     EXPECT_EQ(piece(cell(4, 0))->getState(), 0);
     EXPECT_EQ(std::count(game->bonusTargets.begin(), game->bonusTargets.end(), cell(4, 0)), 0);
 
-    // The claimed pieces by bomb, and the order in which beams leave for them.
-    std::map<int, std::set<int>> byBomb;
-    for (const int target : game->bonusTargets) byBomb[piece(target)->getTag()].insert(target);
-    ASSERT_EQ(byBomb.size(), 2u);
+    // The order in which beams leave for the claimed pieces of each bomb.
     std::vector<int> beamsFor;
     std::size_t queued = game->bonusFlyQueue.size();
     bool bothBusy = true;
@@ -184,17 +193,7 @@ TEST_F(BonusTest, TwoBombsBeamsInterleaveEachBombsPiecesGoTogetherAndTheFlagsWai
 }
 
 TEST_F(BonusTest, AnEarlierBombsClearsShowTheirEffectsAndTheLastBombsLeavesNoEffectPieceDressed) {
-    Board board = quiet();
-    specialstest::place(board.rows, 8, 0, "1341");
-    specialstest::place(board.rows, 8, 8, "1341");
-    ASSERT_TRUE(open(board));
-    freeze();
-    meetGoals();
-    startWave();
-    game->bonusColors = {1101, 1102};
-    ASSERT_NE(runUntil([&] { return game->bonusBombCount == 0; }), -1);
-    std::map<int, std::set<int>> byBomb;
-    for (const int target : game->bonusTargets) byBomb[piece(target)->getTag()].insert(target);
+    const std::map<int, std::set<int>> byBomb = twoBombWave();
     ASSERT_EQ(byBomb.size(), 2u);
     // The piece-clear effect's skeletons on show: effect 0 heads the catalogue, so its variants
     // 1 to 3 are the pool's slots 1 to 3.
