@@ -62,15 +62,29 @@ std::string GameScene::coinPicture(int code) {
 
 namespace {
 
-/// The picture of `code` from `known`, loaded into it on its first request. A picture that
-/// cannot be loaded is logged by the cache on this first request only, as it would be on any
-/// later one. Kept apart from coinTexture's quick answer, which then needs no frame of its own.
-[[gnu::noinline]] pe::Texture* findCoinTexture(std::unordered_map<int, pe::RefPtr<pe::Texture>>& known, int code) {
-    const auto found = known.find(code);
-    if (found != known.end()) return found->second.get();
-    pe::Texture* texture = pe::TextureCache::getInstance().addImage(GameScene::coinPicture(code));
-    known.emplace(code, texture);
+/// The picture of `code` from `known`, loaded into it on its first request, and noted in
+/// `plain` when it is a plain piece's. A picture that cannot be loaded is logged by the cache
+/// on this first request only, as it would be on any later one. Kept apart from coinTexture's
+/// quick answer, which then needs no frame of its own.
+template <std::size_t N>
+[[gnu::noinline]] pe::Texture* findCoinTexture(std::unordered_map<int, pe::RefPtr<pe::Texture>>& known,
+                                               std::array<pe::Texture*, N>& plain, int code) {
+    pe::Texture* texture = nullptr;
+    if (const auto found = known.find(code); found != known.end()) {
+        texture = found->second.get();
+    } else {
+        texture = pe::TextureCache::getInstance().addImage(GameScene::coinPicture(code));
+        known.emplace(code, texture);
+    }
+    const std::size_t slot = static_cast<unsigned>(code) - static_cast<unsigned>(tile::kFirstPlain);
+    if (slot < N) plain[slot] = texture;  // held by `known`
     return texture;
+}
+
+/// The sprite shows the whole of `texture` at its own size, as setTexture leaves it.
+bool showsWhole(const GameCoin& coin, const pe::Texture& texture) {
+    const pe::Rect whole(pe::Vec2(), texture.getContentSize());
+    return coin.getTextureRect() == whole && coin.getContentSize() == whole.size;
 }
 
 }  // namespace
@@ -78,10 +92,9 @@ namespace {
 pe::Texture* GameScene::coinTexture(int code) {
     // The plain pieces (nearly every refill) are found by their offset, once their picture is known.
     const std::size_t plain = static_cast<unsigned>(code) - static_cast<unsigned>(tile::kFirstPlain);
-    if (plain < plainTextures.size() && plainTextures[plain]) return plainTextures[plain];
-    pe::Texture* texture = findCoinTexture(coinTextures, code);
-    if (plain < plainTextures.size()) plainTextures[plain] = texture;  // held by coinTextures
-    return texture;
+    if (plain < plainTextures.size() && plainTextures[plain]) [[likely]]
+        return plainTextures[plain];
+    return findCoinTexture(coinTextures, plainTextures, code);
 }
 
 GameCoin* GameScene::createGameCoin(const pe::Vec2& position, int code, int state, int index) {
@@ -125,10 +138,8 @@ void GameScene::setNewCoin(GameCoin* coin, int code) {
     }
     coin->setRotation(0.f);  // the scale is set below
     if (pe::Texture* texture = coinTexture(coin->getType())) {
-        // Most new pieces take the picture they already show (same texture, whole of it).
-        const pe::Rect whole(pe::Vec2(), texture->getContentSize());
-        if (coin->getTexture() != texture || coin->getTextureRect() != whole || coin->getContentSize() != whole.size)
-            coin->setTexture(texture);
+        // Some new pieces take the picture they already show (same texture, whole of it).
+        if (coin->getTexture() != texture || !showsWhole(*coin, *texture)) coin->setTexture(texture);
     } else {
         // Never show the old picture under a new code: draw nothing, keep the box.
         const pe::Size box = coin->getContentSize();
@@ -137,7 +148,7 @@ void GameScene::setNewCoin(GameCoin* coin, int code) {
     }
     coin->setVisible(true);
     coin->setScale(coinScale);
-    coin->removeAllChildrenWithCleanup(true);
+    if (!coin->getChildren().empty()) coin->removeAllChildrenWithCleanup(true);  // most have none
     coin->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
 }
 

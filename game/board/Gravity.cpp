@@ -76,6 +76,32 @@ void GameScene::changeCoin_black(int cell, int target, int kind) {
     moveCoin_black(piece, getCoinPos(target), false, kind);
 }
 
+namespace {
+
+/// Makes a piece's kept fall on its first fall. Its end call: the piece lands; a fall it asks
+/// for meanwhile cannot restart this one.
+[[gnu::noinline]] void makeKeptFall(pe::RefPtr<FallAndBounce>& kept, GameScene* game, bool eased) {
+    kept = FallAndBounce::create(
+        eased, kBounce,
+        [](void* context, pe::Node* moved) {
+            auto* piece = static_cast<GameCoin*>(moved);
+            const pe::RefPtr<GameCoin> guard(piece);
+            piece->fallEnding = true;
+            static_cast<GameScene*>(context)->coinMoveDone_black(piece);
+            piece->fallEnding = false;
+        },
+        game);
+}
+
+}  // namespace
+
+FallAndBounce& GameScene::keptFall(GameCoin* piece, bool eased) {
+    pe::RefPtr<FallAndBounce>& kept = piece->falls[eased ? 1 : 0];
+    if (!kept) [[unlikely]]
+        makeKeptFall(kept, this, eased);
+    return *kept;
+}
+
 void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eased, int kind) {
     piece->setState(tile::state::kMoving);
     piece->stopAllActions();
@@ -103,23 +129,6 @@ void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eas
     FallAndBounce& fall = keptFall(piece, eased);
     fall.setFall(time, target);
     piece->runAction(&fall);
-}
-
-FallAndBounce& GameScene::keptFall(GameCoin* piece, bool eased) {
-    pe::RefPtr<FallAndBounce>& kept = piece->falls[eased ? 1 : 0];
-    if (kept) return *kept;
-    // The end call: the piece lands; a fall it asks for meanwhile cannot restart this one.
-    kept = FallAndBounce::create(
-        eased, kBounce,
-        [](void* game, pe::Node* moved) {
-            auto* piece = static_cast<GameCoin*>(moved);
-            const pe::RefPtr<GameCoin> guard(piece);
-            piece->fallEnding = true;
-            static_cast<GameScene*>(game)->coinMoveDone_black(piece);
-            piece->fallEnding = false;
-        },
-        this);
-    return *kept;
 }
 
 void GameScene::prepareFalls() {

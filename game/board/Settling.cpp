@@ -71,7 +71,9 @@ void GameScene::checkDropforBlack() {
         for (int row = h - 2; row >= 0; --row) {
             // Bits c, c + 1 and c + 2: the cells below-left, below and below-right.
             if ((emptyInRow[static_cast<std::size_t>(row + 1)] >> column & 7u) == 0) continue;
-            if (!settlePiece(row * w + column)) continue;
+            // Only a resting piece settles (most over an empty cell are empty too, or falling).
+            const int cell = row * w + column;
+            if (getCoinById(cell)->getState() != tile::state::kResting || !settlePiece(cell)) continue;
             // The piece moved down into the row below: both rows changed.
             if (row > 0) maskRow(row);
             maskRow(row + 1);
