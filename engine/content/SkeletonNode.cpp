@@ -39,7 +39,9 @@ SkeletonNode* SkeletonNode::createWithFile(const std::string& skeletonPath, cons
     return node;
 }
 
-SkeletonNode::~SkeletonNode() = default;
+SkeletonNode::~SkeletonNode() {
+    if (clockSlot_ != kNotTicking) clock_->remove(*this);
+}
 
 bool SkeletonNode::initWithFile(const std::string& skeletonPath, const std::string& atlasPath, float scale) {
     if (!Node::init()) return false;
@@ -56,12 +58,30 @@ bool SkeletonNode::initWithFile(const std::string& skeletonPath, const std::stri
 
 void SkeletonNode::onEnter() {
     Node::onEnter();
-    scheduleUpdate();
+    startTicking();
 }
 
 void SkeletonNode::onExit() {
-    unscheduleUpdate();
+    stopTicking();
     Node::onExit();
+}
+
+void SkeletonNode::setClock(SkeletonClock* clock) {
+    if (clock == clock_.get()) return;
+    const bool running = isRunning();
+    if (running) stopTicking();
+    clock_ = clock;
+    if (running) startTicking();
+}
+
+void SkeletonNode::startTicking() {
+    if (clock_) clock_->add(*this);
+    else scheduleUpdate();
+}
+
+void SkeletonNode::stopTicking() {
+    if (clockSlot_ != kNotTicking) clock_->remove(*this);
+    else unscheduleUpdate();
 }
 
 // --- tracks -------------------------------------------------------------------------------------
@@ -150,7 +170,7 @@ void SkeletonNode::setToSetupPose() {
 }
 
 void SkeletonNode::resumeUpdates() {
-    if (isRunning()) scheduleUpdate();  // onEnter schedules it otherwise
+    if (isRunning()) startTicking();  // onEnter starts it otherwise
 }
 
 bool SkeletonNode::isComplete(int track) const {
@@ -209,7 +229,7 @@ void SkeletonNode::update(float dt) {
         // effects a board keeps cost the frame nothing.
         if (setupPoseShown_) poseDirty_ = true;
         setupPoseShown_ = false;
-        unscheduleUpdate();
+        stopTicking();
         return;
     }
     setupPoseShown_ = false;
@@ -365,6 +385,54 @@ void SkeletonNode::draw(Renderer& renderer, const RenderState& state) {
         renderer.drawTexture(*texture_, *region, size, quadToWorld, tint);
     }
     if (blend != BlendMode::Normal) renderer.setBlendMode(BlendMode::Normal);
+}
+
+// --- clock --------------------------------------------------------------------------------------
+
+SkeletonClock* SkeletonClock::create() {
+    auto* clock = new SkeletonClock();
+    clock->init();
+    clock->autorelease();
+    return clock;
+}
+
+bool SkeletonClock::init() {
+    scheduleUpdate();  // for good: its place among the scheduler's updates is what keeps the times
+    return true;
+}
+
+void SkeletonClock::add(SkeletonNode& node) {
+    if (node.clockSlot_ != SkeletonNode::kNotTicking) return;
+    if (!isRunning() && gaps_ > nodes_.size() / 2) compact();  // a clock out of the scene does not tick
+    node.clockSlot_ = nodes_.size();
+    nodes_.push_back(&node);
+}
+
+void SkeletonClock::remove(SkeletonNode& node) {
+    nodes_[node.clockSlot_] = nullptr;
+    node.clockSlot_ = SkeletonNode::kNotTicking;
+    ++gaps_;
+}
+
+void SkeletonClock::update(float dt) {
+    ticking_ = true;
+    // Skeletons that start meanwhile are added after `count`: they tick from the next frame.
+    const std::size_t count = nodes_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (SkeletonNode* node = nodes_[i]) node->update(dt);
+    ticking_ = false;
+    if (gaps_ != 0) compact();
+}
+
+void SkeletonClock::compact() {
+    std::size_t kept = 0;
+    for (SkeletonNode* node : nodes_) {
+        if (!node) continue;
+        node->clockSlot_ = kept;
+        nodes_[kept++] = node;
+    }
+    nodes_.resize(kept);
+    gaps_ = 0;
 }
 
 }  // namespace pe

@@ -26,6 +26,7 @@ namespace pe {
 
 struct SkeletonBinding;
 struct SkeletonAnimation;
+class SkeletonClock;
 
 /// A bone's animated local values (setup pose plus animation; unscaled design units).
 struct SkeletonBonePose {
@@ -58,6 +59,9 @@ public:
     void setToSetupPose();
 
     void setCompleteListener(CompleteListener listener) { completeListener_ = std::move(listener); }
+    /// Advanced by `clock` from now on instead of by a per-frame update of its own (null: by
+    /// its own again). The times and completions are the same either way.
+    void setClock(SkeletonClock* clock);
     /// 1 is normal speed.
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getTimeScale() const { return timeScale_; }
@@ -133,6 +137,10 @@ private:
     void notifyComplete(int track, const std::string& name);
     /// Schedules the per-frame update again while the node is in the running scene.
     void resumeUpdates();
+    /// Starts / stops being advanced every frame: by the clock when it has one, else by the
+    /// scheduler.
+    void startTicking();
+    void stopTicking();
     void ensurePose() const;
     void computePose(bool withTracks) const;
 
@@ -147,6 +155,40 @@ private:
     mutable std::vector<Color4B> slotColors_;
     mutable bool poseDirty_ = true;
     bool setupPoseShown_ = false;  // setToSetupPose showed the setup pose since the last update
+    friend class SkeletonClock;
+    RefPtr<SkeletonClock> clock_;
+    static constexpr std::size_t kNotTicking = static_cast<std::size_t>(-1);
+    std::size_t clockSlot_ = kNotTicking;  // its place in the clock's list while it ticks
+};
+
+/// Advances many skeletons from one per-frame update, in place of one update each: a board
+/// shows dozens of effects at once, each entering and leaving the scene, and with a clock that
+/// costs a place in a list instead of an entry with the scheduler. A skeleton that starts
+/// ticking while the clock ticks waits for the next frame, as a newly scheduled update does, so
+/// a clock whose own update comes before those of the nodes that start effects gives each
+/// skeleton the times it would have on its own. It ticks while it is in the running scene.
+class SkeletonClock : public Node {
+public:
+    static SkeletonClock* create();
+    bool init() override;
+    void update(float dt) override;
+    /// The skeletons it advances now (tests).
+    std::size_t tickingCount() const { return nodes_.size() - gaps_; }
+
+protected:
+    SkeletonClock() = default;
+    ~SkeletonClock() override = default;  // a ticking skeleton holds its clock
+
+private:
+    friend class SkeletonNode;
+    void add(SkeletonNode& node);
+    void remove(SkeletonNode& node);
+    /// Closes the gaps left by skeletons that stopped.
+    void compact();
+
+    std::vector<SkeletonNode*> nodes_;  // null where one has stopped
+    std::size_t gaps_ = 0;
+    bool ticking_ = false;
 };
 
 }  // namespace pe

@@ -124,9 +124,10 @@ constexpr std::size_t kVariantSlots = 4;  // variant 0 and 1 to 3
 
 /// A new skeleton of the effect in `folder`, kept by `pool`; null when its files cannot be loaded.
 /// Its animation is set from the start, so that each showing only starts it over.
-mySpine* addSpine(GameScene::EffectSpinePool& pool, const std::string& folder) {
+mySpine* addSpine(GameScene::EffectSpinePool& pool, const std::string& folder, pe::SkeletonClock* clock) {
     mySpine* spine = mySpine::create(folder + "/skeleton.json", folder + "/skeleton.atlas");
     if (!spine) return nullptr;
+    spine->setClock(clock);
     spine->setAnimation(1, "animation", false);
     pool.spines.emplace_back(spine);
     return spine;
@@ -137,7 +138,7 @@ mySpine* addSpine(GameScene::EffectSpinePool& pool, const std::string& folder) {
 /// the engine). The search starts after the skeleton handed out last: effect pieces are reused
 /// in turn, so skeletons are let go in about the order they were handed out and the first one
 /// looked at is nearly always free.
-mySpine* takeSpine(GameScene::EffectSpinePool& pool, const EffectEntry& entry, int variant) {
+mySpine* takeSpine(GameScene::EffectSpinePool& pool, const EffectEntry& entry, int variant, pe::SkeletonClock* clock) {
     const std::size_t count = pool.spines.size();
     std::size_t at = pool.next < count ? pool.next : 0;
     for (std::size_t looked = 0; looked < count; ++looked) {
@@ -148,7 +149,7 @@ mySpine* takeSpine(GameScene::EffectSpinePool& pool, const EffectEntry& entry, i
         if (++at == count) at = 0;
     }
     pool.next = 0;
-    return addSpine(pool, effectFolder(entry, variant));
+    return addSpine(pool, effectFolder(entry, variant), clock);
 }
 
 /// `piece` is as dressing it with code 0 (setNewCoin(piece, 0)) leaves it, its visibility
@@ -176,7 +177,7 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
     // effects in one frame would otherwise build (and later tear down) a node for each.
     const auto slot = static_cast<std::size_t>(entry - kCatalogue) * kVariantSlots + static_cast<std::size_t>(variant);
     if (effectSpines.size() <= slot) effectSpines.resize(std::size(kCatalogue) * kVariantSlots);
-    mySpine* spine = takeSpine(effectSpines[slot], *entry, variant);
+    mySpine* spine = takeSpine(effectSpines[slot], *entry, variant, effectClock);
     if (!spine) return;  // the engine has logged the missing file; the game goes on without it
     // A looping effect loops from its first pass. The pool's skeletons have their animation
     // (a file without it is logged again).
@@ -247,7 +248,7 @@ void GameScene::prepareEffectSpines() {
             EffectSpinePool& pool = effectSpines[first + static_cast<std::size_t>(variant)];
             const std::string folder = effectFolder(*entry, variant);
             while (pool.spines.size() < prepared.count)
-                if (!addSpine(pool, folder)) break;  // logged; the effect is left out when it is asked for
+                if (!addSpine(pool, folder, effectClock)) break;  // logged; the effect is left out when it is asked for
         }
     }
 }

@@ -765,6 +765,9 @@ public:
         std::size_t next = 0;  // where the search for a detached one starts
     };
     std::vector<EffectSpinePool> effectSpines;
+    // Advances the effect skeletons (child of the scene, its update registered before the
+    // scene's own, so that each effect's times are those of an update of its own).
+    pe::SkeletonClock* effectClock = nullptr;
     const pe::Texture* blankPicture = nullptr;  // code 0's, once looked up
     // Set while every effect piece is to be stripped before the frame is drawn (the bonus's last
     // colour bomb landing): a pooled effect then takes its piece but puts no skeleton on it.

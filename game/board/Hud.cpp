@@ -125,6 +125,9 @@ bool GameScene::init() {
     std::snprintf(title, sizeof title, "Level %d", level->number);
     screens::setLabelText(pe::findChildByName(mainUi, "lbl_Level"), title);
 
+    effectClock = pe::SkeletonClock::create();  // before the effect skeletons and the scene's update
+    addChild(effectClock);
+
     levelFeatures.clear();
     initGameCoin();
 

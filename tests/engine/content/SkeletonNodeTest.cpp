@@ -1,6 +1,7 @@
 // Skeletal animations: posing bones and slots at a time, completion at the fixed step, drawing
 // regions on their bones with the slot's blend, and bad files.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,23 @@ constexpr const char* kAtlas = "anieff/test/skeleton.atlas";
     return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x << ", "
                                          << expected.y << ")";
 }
+
+/// A node whose per-frame update calls `f`.
+class EveryFrame : public Node {
+public:
+    bool init(std::function<void()> f) {
+        f_ = std::move(f);
+        scheduleUpdate();
+        return true;
+    }
+    void update(float) override { f_(); }
+
+private:
+    template <class T, class... Args>
+    friend T* pe::createAutoreleased(Args&&... args);
+    EveryFrame() = default;
+    std::function<void()> f_;
+};
 
 class SkeletonNodeTest : public ContentTest {
 protected:
@@ -128,6 +146,50 @@ TEST_F(SkeletonNodeTest, OutOfTheSceneTimeStandsStillAndGoesOnWhenBack) {
         EXPECT_EQ(framesUntil([&] { return skeleton_->isComplete(1); }), 20) << "cleanup " << cleanup;
         skeleton_->removeFromParent();
     }
+}
+
+TEST_F(SkeletonNodeTest, AClockGivesItsSkeletonsTheTimesOfUpdatesOfTheirOwn) {
+    // Two skeletons on a clock beside two on their own updates, one of each started before the
+    // frame and one from an update that runs after the clock's: every frame, the same times.
+    auto* clock = SkeletonClock::create();
+    scene_->addChild(clock);
+    std::vector<RefPtr<SkeletonNode>> clocked, own;
+    for (int k = 0; k < 2; ++k) {
+        clocked.emplace_back(SkeletonNode::createWithFile(kSkeleton, kAtlas));
+        clocked.back()->setClock(clock);
+        own.emplace_back(SkeletonNode::createWithFile(kSkeleton, kAtlas));
+    }
+    const auto show = [&](std::size_t k) {
+        for (SkeletonNode* node : {clocked[k].get(), own[k].get()}) {
+            node->setAnimation(1, "animation", false);  // 30 frames
+            if (!node->getParent()) scene_->addChild(node);
+        }
+    };
+    int frame = 0;
+    auto* starter = createAutoreleased<EveryFrame>([&] {
+        if (++frame == 5 || frame == 40) show(1);  // the second time restarted, not added
+    });
+    scene_->addChild(starter);
+    show(0);
+    for (int f = 1; f <= 80; ++f) {
+        frames(1);
+        for (std::size_t k = 0; k < 2; ++k) {
+            ASSERT_EQ(clocked[k]->getCurrentTime(1), own[k]->getCurrentTime(1)) << "frame " << f << " skeleton " << k;
+            ASSERT_EQ(clocked[k]->isComplete(1), own[k]->isComplete(1)) << "frame " << f << " skeleton " << k;
+        }
+        if (f == 60) {
+            clocked[0]->setAnimation(1, "animation", true);
+            own[0]->setAnimation(1, "animation", true);
+        }
+        if (f == 70) {
+            clocked[0]->removeFromParent();
+            own[0]->removeFromParent();
+        }
+    }
+    // Finished or gone, a skeleton leaves the clock; only the one restarted at frame 40 ticks.
+    EXPECT_EQ(clock->tickingCount(), 0u);
+    clocked[1]->setAnimation(1, "animation", false);
+    EXPECT_EQ(clock->tickingCount(), 1u);
 }
 
 TEST_F(SkeletonNodeTest, AQueuedAnimationFollowsTheCurrentOne) {
