@@ -93,8 +93,11 @@ void GameScene::finishMatchRecords() {
 }
 
 void GameScene::runSettleCheck(float dt, bool& waiting) {
+    // The flags before the board: a step that returns before asking leaves 'waiting' to the
+    // next one, which asks the same board.
+    if (!actCounters.empty() || effectRunning) return;
     waiting = waiting || isThereMovingCoin() || isThereEmptyCoin();
-    if (waiting || !actCounters.empty() || effectRunning) return;
+    if (waiting) return;
     // A bonus wave that fired nothing leaves nothing to refill, so no flag would bring the next
     // wave: the board at rest is reason enough to look again, and then the bonus is over.
     const bool bonusStalled = !boardRefilled && !blockerStepActive && !reshuffleDone && bonusMode &&
@@ -132,10 +135,11 @@ bool GameScene::runMoveCheck(float dt, bool& waiting) {
     // A blocker step that changed the board (a monkey placed beside its colour) may have made a
     // run: the settle check due after it comes first, so that no swap starts while its cascade
     // takes pieces.
-    waiting = waiting || isThereMovingCoin() || isThereEmptyCoin();
-    if (waiting || !actCounters.empty() || effectRunning || boardRefilled || blockerStepActive || completionShown ||
+    if (!actCounters.empty() || effectRunning || boardRefilled || blockerStepActive || completionShown ||
         outOfMovesShown || bonusRunning || goalsComplete || getMoveCNT() == 0)
         return true;
+    waiting = waiting || isThereMovingCoin() || isThereEmptyCoin();
+    if (waiting) return true;
     if (moveCheckTime > kMoveCheckInterval) {
         if (shuffling) {
             inputLocked = true;
@@ -174,10 +178,10 @@ bool GameScene::runMoveCheck(float dt, bool& waiting) {
 }
 
 bool GameScene::runBlockerPass(bool& waiting) {
-    waiting = waiting || isThereMovingCoin() || isThereEmptyCoin();
-    if (waiting || !actCounters.empty() || effectRunning || boardRefilled || blockerPassDone || noMoveYet ||
-        isThereFly() || goalsComplete || isColourBombPending())
+    if (!actCounters.empty() || effectRunning || boardRefilled || blockerPassDone || noMoveYet || goalsComplete)
         return true;
+    waiting = waiting || isThereMovingCoin() || isThereEmptyCoin();
+    if (waiting || isThereFly() || isColourBombPending()) return true;
     blockerPassDone = true;
     if (bonusMode) return false;
     auto feature = [this](Feature f) { return levelFeatures.size() > f && levelFeatures[f] == 1; };
@@ -241,7 +245,7 @@ void GameScene::runDropStep() {
 }
 
 void GameScene::runEndCheck(float dt) {
-    if (isThereMovingCoin() || isThereEmptyCoin() || !actCounters.empty() || effectRunning || boardRefilled) return;
+    if (!actCounters.empty() || effectRunning || boardRefilled || isThereMovingCoin() || isThereEmptyCoin()) return;
     const int moves = getMoveCNT();
     if (moves == 0 && !goalsComplete && zeroMovesTime != kZeroMovesDone) {
         if (zeroMovesTime > kZeroMovesWait) {

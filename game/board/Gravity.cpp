@@ -93,14 +93,16 @@ namespace {
         game);
 }
 
-}  // namespace
-
-FallAndBounce& GameScene::keptFall(GameCoin* piece, bool eased) {
+FallAndBounce& keptFallOf(GameScene* game, GameCoin* piece, bool eased) {
     pe::RefPtr<FallAndBounce>& kept = piece->falls[eased ? 1 : 0];
     if (!kept) [[unlikely]]
-        makeKeptFall(kept, this, eased);
+        makeKeptFall(kept, game, eased);
     return *kept;
 }
+
+}  // namespace
+
+FallAndBounce& GameScene::keptFall(GameCoin* piece, bool eased) { return keptFallOf(this, piece, eased); }
 
 void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eased, int kind) {
     piece->setState(tile::state::kMoving);
@@ -126,7 +128,7 @@ void GameScene::moveCoin_black(GameCoin* piece, const pe::Vec2& target, bool eas
     }
     // Every refill and drop sets pieces falling by the dozen: each piece keeps its fall and runs
     // it again with the new end and time, as a new one would run.
-    FallAndBounce& fall = keptFall(piece, eased);
+    FallAndBounce& fall = keptFallOf(this, piece, eased);
     fall.setFall(time, target);
     piece->runAction(&fall);
 }
