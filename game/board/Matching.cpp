@@ -279,6 +279,14 @@ void updateFact(bool& fact, RunBits& mask, RunBits bits, bool now) {
     fact = now;
 }
 
+/// The mask of each single bit: a table, as shifting 128 bits by a variable amount takes several
+/// instructions and each read of a cell needs its bit.
+constexpr std::array<RunBits, 128> kSingleBits = [] {
+    std::array<RunBits, 128> bits{};
+    for (std::size_t n = 0; n < bits.size(); ++n) bits[n] = RunBits(1) << n;
+    return bits;
+}();
+
 /// The bits of one row of a mask, bit c for column c.
 unsigned rowBits(RunBits bits, int row) { return unsigned(bits >> (row * kStride)) & ((1u << kStride) - 1); }
 
@@ -377,7 +385,7 @@ void readAllCells(GameScene::RunTable& table, GameCoin* const* pieces, int heigh
 void readRunCell(GameScene::RunTable& table, const CodeFactTable& codeFacts, const GameCoin* piece, int cell, int row,
                  int column, int height) {
     const int w = table.width;
-    const RunBits bit = RunBits(1) << (row * kStride + column);
+    const RunBits bit = kSingleBits[std::size_t(row * kStride + column)];
     GameScene::RunCell* const entries = table.cells.data();
     GameScene::RunCell& entry = entries[cell];
     // The keys as they were tell the state and visibility the masks hold.
@@ -460,7 +468,7 @@ void GameScene::fillRunTablesDownTo(int lastRow) {
     }
     // The masks hold a board of the level grid (9 x 9) at most; no level makes a larger one.
     if (w >= kStride || h * kStride > 128) return;
-    const auto bitOf = [&](int cell) { return RunBits(1) << (cell / w * kStride + cell % w); };
+    const auto bitOf = [&](int cell) { return kSingleBits[std::size_t(cell / w * kStride + cell % w)]; };
 
     RunBits glass = 0, covered = 0;
     for (const GameCoin* piece : glassList)
