@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/scene/Action.h"
+#include "engine/scene/FrameTime.h"
 #include "game/board/BoardFeel.h"
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
@@ -24,6 +25,70 @@ constexpr std::size_t kMouseMarkers = 7;
 bool canFire(const GameCoin* piece) {
     return piece->getState() == tile::state::kResting || piece->getState() == tile::state::kConverging;
 }
+
+/// A matched piece's move to the centre of its match, as one action: it moves to `centre` and
+/// then reports to the match record (setActMoveDone). The steps, times and values are those of
+///   Sequence(MoveTo(t, centre), CallFunc(report))
+/// computed the same way, made as one object because every match moves each piece it gathers.
+class ConvergeMove final : public pe::ActionInterval {
+public:
+    struct Report {
+        GameScene* game;
+        GameCoin* piece;  // null for none
+        int newCode, isCentre, record;
+    };
+
+    static ConvergeMove* create(float t, const pe::Vec2& centre, const Report& report) {
+        auto* move = new ConvergeMove();
+        move->initWithDuration(t);
+        move->end_ = centre;
+        move->report_ = report;
+        move->autorelease();
+        return move;
+    }
+
+    ConvergeMove* clone() const override { return create(duration_, end_, report_); }
+
+    void startWithTarget(pe::Node* target) override {
+        ActionInterval::startWithTarget(target);
+        started_ = false;
+        arrived_ = false;
+    }
+
+    bool isDone() const override { return !firstTick_ && arrived_; }
+
+    void update(float t) override {
+        if (arrived_) return;
+        const float now = t * duration_;
+        if (!started_ && target_) {
+            // As a MoveTo started by its sequence: from where the piece is at the first step.
+            start_ = previous_ = target_->getPosition();
+            delta_ = end_ - start_;
+            started_ = true;
+        }
+        if (pe::timeReached(now, duration_) || t >= 1.f) {
+            moveTo(1.f);
+            arrived_ = true;
+            report_.game->setActMoveDone(report_.piece, report_.newCode, report_.isCentre, report_.record);
+            return;
+        }
+        moveTo(duration_ > 0.f ? pe::clamp01(now / duration_) : 1.f);
+    }
+
+private:
+    /// The point at u of the way; a move of the piece by someone else carries the way along.
+    void moveTo(float u) {
+        if (!target_) return;
+        start_ += target_->getPosition() - previous_;
+        const pe::Vec2 position = start_ + delta_ * u;
+        target_->setPosition(position);
+        previous_ = position;
+    }
+
+    pe::Vec2 end_, start_, previous_, delta_;
+    Report report_{};
+    bool started_ = false, arrived_ = false;
+};
 
 }  // namespace
 
@@ -299,9 +364,7 @@ void GameScene::addSelectCoinsAct(int cell, const pe::Vec2& centrePos, GameCoin*
         GameCoin* centre = centrePiece ? centrePiece : piece;
         centre->stopAllActions();
         centre->setLocalZOrder(kConvergeZ);
-        centre->runAction(pe::Sequence::create(
-            pe::MoveTo::create(kConvergeTime, centrePos),
-            pe::CallFunc::create([this, centre, newCode, recordNumber] { setActMoveDone(centre, newCode, 1, recordNumber); })));
+        centre->runAction(ConvergeMove::create(kConvergeTime, centrePos, {this, centre, newCode, 1, recordNumber}));
         return;
     }
     GameCoin* flyer = getNewEffCoin();
@@ -319,9 +382,7 @@ void GameScene::addSelectCoinsAct(int cell, const pe::Vec2& centrePos, GameCoin*
     // Busy while it converges, so that no other effect takes it from the pool and stops the move
     // whose end the record waits for.
     flyer->setState(tile::state::kMoving);
-    flyer->runAction(pe::Sequence::create(
-        pe::MoveTo::create(kConvergeTime, centrePos),
-        pe::CallFunc::create([this, flyer, newCode, recordNumber] { setActMoveDone(flyer, newCode, 0, recordNumber); })));
+    flyer->runAction(ConvergeMove::create(kConvergeTime, centrePos, {this, flyer, newCode, 0, recordNumber}));
 }
 
 void GameScene::setActMoveDone(GameCoin* piece, int, int isCentre, int recordNumber) {
