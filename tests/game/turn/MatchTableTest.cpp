@@ -149,3 +149,52 @@ TEST_F(TurnTest, PiecesConvergingIntoANewSpecialAreNotHandedOutByThePool) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace turntest;
+
+// A gathered piece's move to the match centre is one action standing for
+// Sequence(MoveTo(0.25 s, centre), CallFunc(report)): the pieces must move as those steps move a
+// node and report to the record in the frame their call runs.
+TEST_F(TurnTest, GatheredPiecesMoveAsTheComposedStepsAndReportInTheirFrame) {
+    ASSERT_NE(open(fillerBoard({})), nullptr);
+    GameCoin* centre = game->getCoinById(at7(3, 3));
+    const pe::Vec2 centrePos = game->getCoinPos(at7(3, 3)) + pe::Vec2(7.f, -5.f);
+    game->actCounters = {5};  // a record still waiting for its pieces
+
+    // References started in the same frame from the same places.
+    int frame = 0, referenceArrived = -1;
+    auto reference = [&](const pe::Vec2& from) {
+        pe::Node* node = pe::Node::create();
+        game->addChild(node);
+        node->setPosition(from);
+        node->runAction(pe::Sequence::create(pe::MoveTo::create(0.25f, centrePos),
+                                             pe::CallFunc::create([&] { referenceArrived = frame; })));
+        return node;
+    };
+    pe::Node* gatheredReference = reference(game->getCoinPos(at7(3, 1)));
+    pe::Node* centreReference = reference(centre->getPosition());
+    game->addSelectCoinsAct(at7(3, 1), centrePos, centre, 1301, 0, 1);
+    game->addSelectCoinsAct(at7(3, 3), centrePos, centre, 1301, 1, 1);
+    GameCoin* flyer = nullptr;
+    for (GameCoin* piece : game->effCoinList)
+        if (piece->getState() == tile::state::kMoving && piece->getIndex() == at7(3, 1)) flyer = piece;
+    ASSERT_NE(flyer, nullptr) << "no effect piece carries the gathered piece";
+
+    int arrived = -1;
+    for (frame = 1; frame <= 60 && arrived < 0; ++frame) {
+        frames(1);
+        if (game->actCounters[0] == 3) arrived = frame;
+        EXPECT_EQ(flyer->getPosition(), gatheredReference->getPosition()) << "frame " << frame;
+        EXPECT_EQ(centre->getPosition(), centreReference->getPosition()) << "frame " << frame;
+    }
+    ASSERT_NE(arrived, -1) << "the pieces never reported";
+    EXPECT_EQ(arrived, referenceArrived);
+    EXPECT_EQ(flyer->getState(), tile::state::kResting);  // back in the pool
+    EXPECT_FALSE(flyer->isVisible());
+    EXPECT_EQ(flyer->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(centre->getNumberOfRunningActions(), 0u);
+}
+
+}  // namespace
