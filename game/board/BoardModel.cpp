@@ -62,25 +62,6 @@ std::string GameScene::coinPicture(int code) {
 
 namespace {
 
-/// The picture of `code` from `known`, loaded into it on its first request, and noted in
-/// `plain` when it is a plain piece's. A picture that cannot be loaded is logged by the cache
-/// on this first request only, as it would be on any later one. Kept apart from coinTexture's
-/// quick answer, which then needs no frame of its own.
-template <std::size_t N>
-[[gnu::noinline]] pe::Texture* findCoinTexture(std::unordered_map<int, pe::RefPtr<pe::Texture>>& known,
-                                               std::array<pe::Texture*, N>& plain, int code) {
-    pe::Texture* texture = nullptr;
-    if (const auto found = known.find(code); found != known.end()) {
-        texture = found->second.get();
-    } else {
-        texture = pe::TextureCache::getInstance().addImage(GameScene::coinPicture(code));
-        known.emplace(code, texture);
-    }
-    const std::size_t slot = static_cast<unsigned>(code) - static_cast<unsigned>(tile::kFirstPlain);
-    if (slot < N) plain[slot] = texture;  // held by `known`
-    return texture;
-}
-
 /// The sprite shows the whole of `texture` at its own size, as setTexture leaves it.
 bool showsWhole(const GameCoin& coin, const pe::Texture& texture) {
     const pe::Rect whole(pe::Vec2(), texture.getContentSize());
@@ -89,12 +70,19 @@ bool showsWhole(const GameCoin& coin, const pe::Texture& texture) {
 
 }  // namespace
 
-pe::Texture* GameScene::coinTexture(int code) {
-    // The plain pieces (nearly every refill) are found by their offset, once their picture is known.
+pe::Texture* GameScene::findCoinTexture(int code) {
+    // A picture that cannot be loaded is logged by the cache on this first request only, as it
+    // would be on any later one.
+    pe::Texture* texture = nullptr;
+    if (const auto found = coinTextures.find(code); found != coinTextures.end()) {
+        texture = found->second.get();
+    } else {
+        texture = pe::TextureCache::getInstance().addImage(coinPicture(code));
+        coinTextures.emplace(code, texture);
+    }
     const std::size_t plain = static_cast<unsigned>(code) - static_cast<unsigned>(tile::kFirstPlain);
-    if (plain < plainTextures.size() && plainTextures[plain]) [[likely]]
-        return plainTextures[plain];
-    return findCoinTexture(coinTextures, plainTextures, code);
+    if (plain < plainTextures.size()) plainTextures[plain] = texture;  // held by coinTextures
+    return texture;
 }
 
 GameCoin* GameScene::createGameCoin(const pe::Vec2& position, int code, int state, int index) {
@@ -147,9 +135,11 @@ void GameScene::setNewCoin(GameCoin* coin, int code) {
         coin->setContentSize(box);
     }
     coin->setVisible(true);
-    coin->setScale(coinScale);
-    if (!coin->getChildren().empty()) coin->removeAllChildrenWithCleanup(true);  // most have none
-    coin->setAnchorPoint(pe::Vec2(0.5f, 0.5f));
+    // Most pieces re-dressed here have the scale, the anchor and no children already: left as
+    // they are (the node's transform with them).
+    if (coin->getScaleX() != coinScale || coin->getScaleY() != coinScale) coin->setScale(coinScale);
+    if (!coin->getChildren().empty()) coin->removeAllChildrenWithCleanup(true);
+    if (const pe::Vec2 middle(0.5f, 0.5f); coin->getAnchorPoint() != middle) coin->setAnchorPoint(middle);
 }
 
 void GameScene::resetGameInfo() {

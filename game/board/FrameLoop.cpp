@@ -361,6 +361,12 @@ bool GameScene::isThereMovingCoin() const {
 }
 
 bool GameScene::isThereUnpossibleMoving_black(int cell) const {
+    if (glassAt.empty() && greaseAt.empty()) {
+        // No glass or grease on the board: only the pieces' codes can fix a cell.
+        for (int j = cell; j >= 0; j -= boardWidth)
+            if (isFixedCode(getCoinById(j)->getType())) return true;
+        return false;
+    }
     for (int j = cell; j >= 0; j -= boardWidth)
         if (isFixedCell(j)) return true;
     return false;

@@ -87,8 +87,15 @@ public:
     /// The asset path of a code's picture, "candy/%i.png".
     static std::string coinPicture(int code);
     /// The texture cache's picture of a code (null when it has none), asked of the cache once
-    /// per code: pieces are re-dressed by the dozen in a frame.
-    pe::Texture* coinTexture(int code);
+    /// per code: pieces are re-dressed by the dozen in a frame. Inline: the plain pieces (nearly
+    /// every refill) are found by their offset once their picture is known.
+    pe::Texture* coinTexture(int code) {
+        const std::size_t plain = static_cast<unsigned>(code) - static_cast<unsigned>(tile::kFirstPlain);
+        if (plain < plainTextures.size() && plainTextures[plain]) [[likely]]
+            return plainTextures[plain];
+        return findCoinTexture(code);
+    }
+    pe::Texture* findCoinTexture(int code);  // coinTexture's first request of a code
     std::unordered_map<int, pe::RefPtr<pe::Texture>> coinTextures;
     // coinTextures' pictures of the plain codes, by their offset from kFirstPlain, once found.
     std::array<pe::Texture*, tile::kLastPlain - tile::kFirstPlain + 1> plainTextures{};
@@ -282,10 +289,10 @@ public:
     /// The cell's content cannot fall, slide or be swapped (holes, fixed blockers, glass,
     /// grease). Inline: the drop step and the empty-cell searches ask it of cell after cell.
     bool isFixedCell(int cell) const {
-        const int code = getCoinById(cell)->getType();
-        return code == tile::kHole || tile::isFixedPiece(code) || isThereGrease(cell) != -1 ||
-               isCheckinGlass(cell) != -1;
+        return isFixedCode(getCoinById(cell)->getType()) || isThereGrease(cell) != -1 || isCheckinGlass(cell) != -1;
     }
+    /// The part of isFixedCell a piece's code decides: a hole or a fixed blocker.
+    static bool isFixedCode(int code) { return code == tile::kHole || tile::isFixedPiece(code); }
     bool possibleMoving_black(int cell) const { return !isFixedCell(cell); }
     /// The cell or a cell above it in its column is fixed.
     bool isThereUnpossibleMoving_black(int cell) const;
