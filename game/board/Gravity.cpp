@@ -27,6 +27,7 @@ float fallLength(float dx, float dy) { return dx == 0.f ? std::fabs(dy) : std::h
 void GameScene::moveUpDeadCoin_black(float) {
     if (dropsInFlight > 0) return;
     const int w = boardWidth;
+    const bool overlays = !glassAt.empty() || !greaseAt.empty();  // else only the codes fix a cell
     for (int column = 0; column < w; ++column) {
         // Nothing moves below the lowest empty cell: passed over at a few loads a cell. A moving
         // or converging piece met first ends the column, as in the walk below.
@@ -47,7 +48,8 @@ void GameScene::moveUpDeadCoin_black(float) {
                 if (e > 0) ++h;
                 continue;
             }
-            if ((e != 0 || h != 0 || m != 0) && isFixedCell(cell)) e = h = m = 0;  // nothing to reset otherwise
+            if ((e != 0 || h != 0 || m != 0) && (overlays ? isFixedCell(cell) : isFixedCode(piece->getType())))
+                e = h = m = 0;  // nothing to reset otherwise
             const int state = piece->getState();
             if (state == 1) {
                 ++e;
@@ -159,12 +161,13 @@ void GameScene::addNewCoin_black(float) {
     const bool topHoleCodesOn = levelFeatures.size() > kTopHoleFeature && levelFeatures[kTopHoleFeature] == 1;
     for (int column = 0; column < columns; ++column) {
         const auto c = static_cast<std::size_t>(column);
+        const int topCode = c < topHoleCodes.size() ? topHoleCodes[c] : 0;
+        const int code = topHoleCodesOn && topCode >= tile::kFirstPlain ? topCode : -1;  // -1: a random colour
         for (int row = 0; row < boardHeight; ++row) {
             GameCoin* piece = getCoinById(row * boardWidth + column);
             if (piece->getState() == tile::state::kEmpty) {
                 ++newPieceCount[c];
-                const int topCode = c < topHoleCodes.size() ? topHoleCodes[c] : 0;
-                setNewCoin(piece, topHoleCodesOn && topCode >= tile::kFirstPlain ? topCode : -1);
+                setNewCoin(piece, code);
                 piece->setVisible(false);
             } else if (piece->getType() == 0) {
                 ++holesAbove[c];
