@@ -403,9 +403,14 @@ bool SkeletonClock::init() {
 
 void SkeletonClock::add(SkeletonNode& node) {
     if (node.clockSlot_ != SkeletonNode::kNotTicking) return;
-    if (!isRunning() && gaps_ > nodes_.size() / 2) compact();  // a clock out of the scene does not tick
-    node.clockSlot_ = nodes_.size();
-    nodes_.push_back(&node);
+    if (used_ == nodes_.size()) makeRoom();
+    node.clockSlot_ = used_;
+    nodes_[used_++] = &node;
+}
+
+void SkeletonClock::makeRoom() {
+    if (!ticking_ && gaps_ > used_ / 2) compact();  // out of the scene, the clock does not tick to compact
+    if (used_ == nodes_.size()) nodes_.resize(std::max<std::size_t>(16, 2 * nodes_.size()));
 }
 
 void SkeletonClock::remove(SkeletonNode& node) {
@@ -417,7 +422,7 @@ void SkeletonClock::remove(SkeletonNode& node) {
 void SkeletonClock::update(float dt) {
     ticking_ = true;
     // Skeletons that start meanwhile are added after `count`: they tick from the next frame.
-    const std::size_t count = nodes_.size();
+    const std::size_t count = used_;
     for (std::size_t i = 0; i < count; ++i)
         if (SkeletonNode* node = nodes_[i]) node->update(dt);
     ticking_ = false;
@@ -426,12 +431,14 @@ void SkeletonClock::update(float dt) {
 
 void SkeletonClock::compact() {
     std::size_t kept = 0;
-    for (SkeletonNode* node : nodes_) {
+    for (std::size_t i = 0; i < used_; ++i) {
+        SkeletonNode* node = nodes_[i];
         if (!node) continue;
         node->clockSlot_ = kept;
         nodes_[kept++] = node;
     }
-    nodes_.resize(kept);
+    std::fill(nodes_.begin() + static_cast<std::ptrdiff_t>(kept), nodes_.begin() + static_cast<std::ptrdiff_t>(used_), nullptr);
+    used_ = kept;
     gaps_ = 0;
 }
 

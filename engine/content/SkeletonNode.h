@@ -173,7 +173,7 @@ public:
     bool init() override;
     void update(float dt) override;
     /// The skeletons it advances now (tests).
-    std::size_t tickingCount() const { return nodes_.size() - gaps_; }
+    std::size_t tickingCount() const { return used_ - gaps_; }
 
 protected:
     SkeletonClock() = default;
@@ -183,10 +183,15 @@ private:
     friend class SkeletonNode;
     void add(SkeletonNode& node);
     void remove(SkeletonNode& node);
+    /// Room for one more at the end (out of line: the list soon has all the room it needs).
+    [[gnu::noinline]] void makeRoom();
     /// Closes the gaps left by skeletons that stopped.
     void compact();
 
-    std::vector<SkeletonNode*> nodes_;  // null where one has stopped
+    // The first used_ are the ticking skeletons in order of starting, null where one has stopped;
+    // the list is kept at its full size so that adding one is a store.
+    std::vector<SkeletonNode*> nodes_;
+    std::size_t used_ = 0;
     std::size_t gaps_ = 0;
     bool ticking_ = false;
 };
