@@ -416,6 +416,16 @@ TEST_F(BoardConstructionTest, CoinCreationAndRedressing) {
     }
     EXPECT_EQ(piece->getChildrenCount(), 0u);
     EXPECT_EQ(picturePath(piece), GameScene::coinPicture(piece->getType()));
+    // One shaped otherwise (turned, stretched in one direction, anchored at an edge) comes back
+    // as a board piece.
+    piece->setRotation(-90.f);
+    piece->setScale(game->coinScale, 2.f * game->coinScale);
+    piece->setAnchorPoint(pe::Vec2(0.5f, 1.f));
+    game->setNewCoin(piece, -1);
+    EXPECT_EQ(piece->getRotation(), 0.f);
+    EXPECT_EQ(piece->getScaleX(), game->coinScale);
+    EXPECT_EQ(piece->getScaleY(), game->coinScale);
+    EXPECT_EQ(piece->getAnchorPoint(), pe::Vec2(0.5f, 0.5f));
     game->setNewCoin(piece, 4242);  // no picture: shows nothing rather than the old piece
     EXPECT_EQ(piece->getTexture(), nullptr);
     EXPECT_GT(piece->getContentSize().width, 0.f);
