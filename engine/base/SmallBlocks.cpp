@@ -1,38 +1,21 @@
 #include "engine/base/SmallBlocks.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PE_SMALL_BLOCKS_TO_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PE_SMALL_BLOCKS_TO_HEAP 1
-#endif
-#endif
-
 namespace pe::smallblocks {
+namespace detail {
+
+constinit thread_local Lists lists{};
+
 namespace {
 
-constexpr std::size_t kClasses = kLargest / kGranule;
-
-std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
-std::size_t classSize(std::size_t index) { return (index + 1) * kGranule; }
+constexpr std::size_t classSize(std::size_t index) { return (index + 1) * kGranule; }
 
 #ifndef PE_SMALL_BLOCKS_TO_HEAP
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-// Trivially destructible, so reaching it costs one thread-storage look-up and no guard.
-struct Lists {
-    FreeBlock* heads[kClasses];
-    std::size_t counts[kClasses];
-    bool reaperArmed;  // the reaper of this thread is registered
-    bool gone;         // the reaper has run (thread exit): blocks go to the heap
-};
-thread_local Lists lists{};
-
 // Gives this thread's kept blocks back to the heap when the thread ends.
 struct Reaper {
-    void arm() { lists.reaperArmed = true; }
+    void arm() {
+        lists.reaperArmed = true;
+        for (std::uint32_t& room : lists.room) room = kKeptPerClass;
+    }
     ~Reaper() {
         Lists& l = lists;
         l.gone = true;
@@ -41,7 +24,7 @@ struct Reaper {
                 l.heads[c] = block->next;
                 ::operator delete(block, classSize(c));
             }
-            l.counts[c] = 0;
+            l.room[c] = 0;
         }
     }
 };
@@ -50,39 +33,29 @@ thread_local Reaper reaper;
 
 }  // namespace
 
-void* allocate(std::size_t size) {
+// The inline path found no kept block (or the size is too large): a new one from the heap.
+void* allocateSlow(std::size_t size) {
     if (size > kLargest) return ::operator new(size);
-    const std::size_t c = classOf(size);
-#ifndef PE_SMALL_BLOCKS_TO_HEAP
-    Lists& l = lists;
-    if (FreeBlock* block = l.heads[c]) {  // empty once the thread's reaper has run
-        l.heads[c] = block->next;
-        --l.counts[c];
-        return block;
-    }
-#endif
-    return ::operator new(classSize(c));
+    return ::operator new(classSize(classOf(size)));
 }
 
-void deallocate(void* block, std::size_t size) noexcept {
+// The inline path found no room: the thread's first block (the clean-up is armed and the block
+// kept), a full list, or a thread whose lists are gone.
+void deallocateSlow(void* block, std::size_t size) noexcept {
     if (!block) return;
     if (size > kLargest) {
         ::operator delete(block, size);
         return;
     }
-    const std::size_t c = classOf(size);
 #ifndef PE_SMALL_BLOCKS_TO_HEAP
-    Lists& l = lists;
-    if (!l.gone && l.counts[c] < kKeptPerClass) {
-        if (!l.reaperArmed) reaper.arm();
-        auto* free = static_cast<FreeBlock*>(block);
-        free->next = l.heads[c];
-        l.heads[c] = free;
-        ++l.counts[c];
+    if (!lists.reaperArmed && !lists.gone) {
+        reaper.arm();
+        deallocate(block, size);
         return;
     }
 #endif
-    ::operator delete(block, classSize(c));
+    ::operator delete(block, classSize(classOf(size)));
 }
 
+}  // namespace detail
 }  // namespace pe::smallblocks
