@@ -17,17 +17,7 @@ void ActionManager::markRemoved(std::size_t i) {
     if (i < firstRemoved_) firstRemoved_ = i;
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target) return;
-    if (action->managed_) {
-        logAt(LogLevel::Warning, "runAction: the action is already running; refused");
-        return;
-    }
-    entries_.push_back(Entry{RefPtr<Action>(action), target, paused, false});
-    action->managed_ = true;
-    ++target->runningActions_;
-    action->startWithTarget(target);
-}
+void ActionManager::refuseRunning() { logAt(LogLevel::Warning, "runAction: the action is already running; refused"); }
 
 void ActionManager::removeAction(Action* action) {
     if (!action || !action->managed_) return;
@@ -138,6 +128,7 @@ void ActionManager::removeAll() {
     firstRemoved_ = kNoEntry;
     std::vector<Entry> dropped;
     dropped.swap(entries_);
+    entries_.reserve(dropped.capacity());  // the next scene's actions start with the same room
 }
 
 }  // namespace pe

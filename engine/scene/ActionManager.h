@@ -12,7 +12,20 @@ namespace pe {
 
 class ActionManager {
 public:
-    void addAction(Action* action, Node* target, bool paused);
+    ActionManager() { entries_.reserve(kInitialCapacity); }
+    /// Starts `action` on `target` (null either does nothing; an action already running is
+    /// refused). Inline: pieces start their moves by the dozen in a frame.
+    void addAction(Action* action, Node* target, bool paused) {
+        if (!action || !target) return;
+        if (action->managed_) {
+            refuseRunning();
+            return;
+        }
+        entries_.push_back(Entry{RefPtr<Action>(action), target, paused, false});
+        action->managed_ = true;
+        ++target->runningActions_;
+        action->startWithTarget(target);
+    }
     void removeAction(Action* action);
     // Nodes are stopped, paused and resumed by the hundred in a frame, nearly all of them with no
     // running action: that answer is given here, without a call.
@@ -42,6 +55,7 @@ private:
         bool paused;
         bool removed;
     };
+    [[gnu::cold]] static void refuseRunning();
     void removeRunningFrom(Node* target);
     void setPaused(Node* target, bool paused);
     void purgeRemoved();
@@ -54,6 +68,9 @@ private:
     std::size_t stepping_ = kNoEntry;      // the entry update() steps now (none outside it)
     bool updating_ = false;
     static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+    // Room for a busy frame's actions from the start: growing the list in the middle of a
+    // cascade would move every entry.
+    static constexpr std::size_t kInitialCapacity = 256;
 };
 
 }  // namespace pe

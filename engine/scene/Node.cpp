@@ -343,7 +343,7 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::getInstance().getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopRunningActions() { Director::getInstance().getActionManager().removeAllActionsFromTarget(this); }
 
 void Node::stopAction(Action* action) {
     if (action) Director::getInstance().getActionManager().removeAction(action);

@@ -127,7 +127,10 @@ public:
     /// It takes its first step in the next action pass. Null does nothing and returns null; an
     /// action that is already running is refused (logged).
     Action* runAction(Action* action);
-    void stopAllActions();
+    /// Stops every action running on this node (most nodes run none: answered here).
+    void stopAllActions() {
+        if (runningActions_ != 0) stopRunningActions();
+    }
     void stopAction(Action* action);
     void stopActionByTag(int tag);
     void stopAllActionsByTag(int tag);
@@ -236,6 +239,7 @@ private:
     // nodes with none (cleanup, stopAllActions, entering and leaving the scene) cost it nothing.
     friend class ActionManager;
     std::size_t runningActions_ = 0;
+    void stopRunningActions();
     // What the scheduler and the event dispatcher may hold for this node, as its own methods
     // asked them: its per-frame update (from scheduleUpdate until unscheduleUpdate while running,
     // or until cleanup), timers (from the first until cleanup) and listeners (for good once one
