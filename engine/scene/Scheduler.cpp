@@ -47,14 +47,9 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     if (any) purgeRemoved();
 }
 
-void Scheduler::scheduleUpdate(void* target, UpdateFunction update, bool paused, UpdateHandle& handle) {
-    if (!update) return;
-    if (!handle.entry_) {
-        updates_.push_back(std::unique_ptr<Update>(new Update{target, update, &handle}));
-        handle.entry_ = updates_.back().get();
-    }
+void Scheduler::setPaused(const void* target, bool paused) {
     if (paused) pausedTargets_.insert(target);
-    else if (!pausedTargets_.empty()) pausedTargets_.erase(target);
+    else pausedTargets_.erase(target);
 }
 
 void Scheduler::pauseTarget(void* target) { pausedTargets_.insert(target); }
@@ -84,17 +79,27 @@ void Scheduler::runUpdates(float dt) {
     ++iterating_;
     const std::size_t count = updates_.size();  // updates registered now start next frame
     for (std::size_t i = 0; i < count; ++i) {
-        Update* const update = updates_[i].get();
-        if (update->removed || isPaused(update->target)) continue;
-        // Removal waits for the end of the pass, so the entry outlives its own call even if the
-        // update unschedules itself or registers others (which may move updates_).
-        runGuarded("per-frame update", [&] { update->function(update->target, dt); });
+        // A copy: the update may register others (which may move updates_) or drop itself.
+        const Update update = updates_[i];
+        if (!update.handle || isPaused(update.target)) continue;
+        runGuarded("per-frame update", [&] { update.function(update.target, dt); });
     }
     --iterating_;
     purgeRemoved();
     // Removed updates are dropped here, once a frame, rather than by every removal: nodes that
     // leave the scene by the dozen would each move the whole list.
-    if (iterating_ == 0) std::erase_if(updates_, [](const std::unique_ptr<Update>& update) { return update->removed; });
+    if (iterating_ == 0 && updatesRemoved_) purgeRemovedUpdates();
+}
+
+void Scheduler::purgeRemovedUpdates() {
+    std::size_t kept = 0;
+    for (const Update& update : updates_) {
+        if (!update.handle) continue;
+        update.handle->slot_ = kept;
+        updates_[kept++] = update;
+    }
+    updates_.resize(kept);
+    updatesRemoved_ = false;
 }
 
 void Scheduler::runTimers(float dt) {
@@ -127,11 +132,11 @@ void Scheduler::purgeRemoved() {
 
 void Scheduler::removeAll() {
     for (Timer& timer : timers_) timer.removed = true;
-    for (const std::unique_ptr<Update>& update : updates_) {
-        update->removed = true;
-        if (update->handle) update->handle->entry_ = nullptr;
-        update->handle = nullptr;
+    for (Update& update : updates_) {
+        if (update.handle) update.handle->slot_ = UpdateHandle::kNone;
+        update.handle = nullptr;
     }
+    updatesRemoved_ = true;
     pausedTargets_.clear();
     scheduledTargets_.clear();
     {
@@ -139,7 +144,10 @@ void Scheduler::removeAll() {
         queued_.clear();
     }
     purgeRemoved();
-    if (iterating_ == 0) updates_.clear();
+    if (iterating_ == 0) {
+        updates_.clear();
+        updatesRemoved_ = false;
+    }
 }
 
 }  // namespace pe

@@ -18,16 +18,6 @@
 
 namespace pe {
 
-struct UpdateHandle::Entry {
-    // Nodes schedule and drop their updates by the dozen in a busy frame.
-    static void* operator new(std::size_t size) { return smallblocks::allocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { smallblocks::deallocate(block, size); }
-    void* target;
-    void (*function)(void* target, float dt);
-    UpdateHandle* handle;  // null once removed
-    bool removed = false;
-};
-
 class Scheduler {
 public:
     static constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
@@ -48,14 +38,22 @@ public:
     /// `handle`; registering again while the handle holds one keeps the first. `paused` sets
     /// the pause state of the target.
     using UpdateFunction = void (*)(void* target, float dt);
-    void scheduleUpdate(void* target, UpdateFunction update, bool paused, UpdateHandle& handle);
+    void scheduleUpdate(void* target, UpdateFunction update, bool paused, UpdateHandle& handle) {
+        if (!update) return;
+        if (handle.slot_ == UpdateHandle::kNone) {
+            handle.slot_ = updates_.size();
+            updates_.push_back(Update{target, update, &handle});
+        }
+        // Nearly always a running node while nothing is paused: the paused set is left alone.
+        if (paused || !pausedTargets_.empty()) setPaused(target, paused);
+    }
     /// Drops the update the handle holds, if any, and empties it (from the list at the end of
     /// the next pass).
     void unscheduleUpdate(UpdateHandle& handle) {
-        if (Update* const entry = handle.entry_) {
-            entry->removed = true;
-            entry->handle = nullptr;
-            handle.entry_ = nullptr;
+        if (handle.slot_ != UpdateHandle::kNone) {
+            updates_[handle.slot_].handle = nullptr;
+            handle.slot_ = UpdateHandle::kNone;
+            updatesRemoved_ = true;
         }
     }
 
@@ -89,14 +87,23 @@ private:
         unsigned timesFired = 0;
         bool removed = false;
     };
-    using Update = UpdateHandle::Entry;
+    // A per-frame update, held by value: nodes schedule and drop theirs by the dozen in a
+    // busy frame.
+    struct Update {
+        void* target;
+        UpdateFunction function;
+        UpdateHandle* handle;  // null once removed (the entry leaves the list at the end of a pass)
+    };
     template <class Key>
     using Set = std::unordered_set<Key, std::hash<Key>, std::equal_to<Key>, smallblocks::Allocator<Key>>;
     bool isPaused(const void* target) const { return !pausedTargets_.empty() && pausedTargets_.count(target) != 0; }
     void purgeRemoved();  // the removed timers (removed updates go at the end of runUpdates)
+    void purgeRemovedUpdates();
+    void setPaused(const void* target, bool paused);
 
     std::vector<Timer> timers_;
-    std::vector<std::unique_ptr<Update>> updates_;  // in order of registration
+    std::vector<Update> updates_;  // in order of registration; each live one at its handle's slot
+    bool updatesRemoved_ = false;  // some entry of updates_ is removed
     Set<const void*> pausedTargets_;
     // Targets that may have timers: every one that does is here (one that no longer does may
     // still be, until unscheduleAllForTarget).

@@ -87,23 +87,25 @@ TEST_F(SchedulerTest, SchedulingAnExistingKeyReplacesItsTimer) {
     EXPECT_EQ(second, 2);
 }
 
+/// A node whose update logs its name (and removes its victim, if it has one).
+struct Updater : Node {
+    static Updater* make(Log* log, std::string name) {
+        auto* u = new Updater();
+        u->log = log;
+        u->setName(std::move(name));
+        u->autorelease();
+        return u;
+    }
+    void update(float) override {
+        log->push_back(getName());
+        if (victim) victim->removeFromParent();
+        victim = nullptr;
+    }
+    Log* log = nullptr;
+    Node* victim = nullptr;
+};
+
 TEST_F(SchedulerTest, UpdatesRunInRegistrationOrderAndNodesMayRemoveEachOther) {
-    struct Updater : Node {
-        static Updater* make(Log* log, std::string name) {
-            auto* u = new Updater();
-            u->log = log;
-            u->setName(std::move(name));
-            u->autorelease();
-            return u;
-        }
-        void update(float) override {
-            log->push_back(getName());
-            if (victim) victim->removeFromParent();
-            victim = nullptr;
-        }
-        Log* log = nullptr;
-        Node* victim = nullptr;
-    };
     Updater* third = Updater::make(&log, "third");
     Updater* first = Updater::make(&log, "first");
     Updater* second = Updater::make(&log, "second");
@@ -118,6 +120,23 @@ TEST_F(SchedulerTest, UpdatesRunInRegistrationOrderAndNodesMayRemoveEachOther) {
     second->victim = third;  // destroyed in the middle of the update pass
     frames(2);
     EXPECT_EQ(log, (Log{"first", "second", "first", "second"}));
+}
+
+TEST_F(SchedulerTest, DroppingAnUpdateAfterTheListClosedUpDropsThatOneAlone) {
+    std::vector<Updater*> nodes;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        nodes.push_back(Updater::make(&log, name));
+        scene->addChild(nodes.back());
+        nodes.back()->scheduleUpdate();
+    }
+    nodes[0]->unscheduleUpdate();  // its entry leaves the list at the end of the pass
+    frames(1);
+    EXPECT_EQ(log, (Log{"b", "c", "d"}));
+    log.clear();
+    nodes[2]->unscheduleUpdate();
+    nodes[0]->scheduleUpdate();
+    frames(2);
+    EXPECT_EQ(log, (Log{"b", "d", "a", "b", "d", "a"}));
 }
 
 TEST_F(SchedulerTest, MainThreadQueueIsThreadSafeAndDefersWhatItQueues) {
