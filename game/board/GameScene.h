@@ -865,11 +865,11 @@ public:
     void AddMark(GameCoin* piece, int points);
 
     int markLabelCursor = 0;
-    // The rise-and-fade of each score label, made once and run again for every award (an award
-    // per cleared piece would otherwise build four actions); the cell size they were made for.
-    std::vector<pe::RefPtr<pe::Sequence>> markLabelRises;
+    // The rise-and-fade of each score label, made once and run again for every award (there is
+    // an award per cleared piece); the cell size they were made for.
+    std::vector<pe::RefPtr<pe::ActionInterval>> markLabelRises;
     int markLabelRiseCell = -1;
-    pe::Sequence* markLabelRise(std::size_t label);
+    pe::ActionInterval* markLabelRise(std::size_t label);
     // The points each score label shows, so that an award of the same points leaves its text as
     // it is (INT_MIN: not yet known); only AddMark sets the labels' texts.
     std::vector<int> markLabelPoints;

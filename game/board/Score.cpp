@@ -1,10 +1,13 @@
 // Score: the points pop-up over a piece, the score, the star bar and its three stars.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <string>
 
 #include "engine/render/Label.h"
 #include "engine/scene/Action.h"
+#include "engine/scene/FrameTime.h"
 #include "game/board/GameScene.h"
 
 namespace {
@@ -27,18 +30,101 @@ bool labelColour(int colour, pe::Color3B& out) {
     }
 }
 
+/// A points pop-up's rise, as one action: it shows (0.01 s), rises by `rise` (0.5 s) and fades
+/// out (0.5 s). The steps, times and values are those of
+///   Sequence(FadeIn(0.01), MoveBy(0.5, rise), FadeOut(0.5))
+/// computed the same way, made as one object because a busy clear leaves dozens of pop-ups
+/// rising together, each stepped every frame.
+class PointsRise final : public pe::ActionInterval {
+public:
+    static PointsRise* create(const pe::Vec2& rise) {
+        auto* action = new PointsRise();
+        float end = 0.f;
+        for (std::size_t k = 0; k < kSteps; ++k) {
+            action->lengths_[k] = pe::nonNegative(kLengths[k]);
+            end += action->lengths_[k];
+            action->ends_[k] = end;
+        }
+        action->initWithDuration(end);
+        action->rise_ = rise;
+        action->autorelease();
+        return action;
+    }
+
+    PointsRise* clone() const override { return create(rise_); }
+
+    void startWithTarget(pe::Node* target) override {
+        ActionInterval::startWithTarget(target);
+        step_ = 0;
+        stepStarted_ = false;
+    }
+
+    bool isDone() const override { return !firstTick_ && step_ >= kSteps; }
+
+    void update(float t) override {
+        // One timeline, moving forward only, as a sequence runs its steps.
+        const float now = t * duration_;
+        while (step_ < kSteps) {
+            if (!stepStarted_) {
+                startStep();
+                stepStarted_ = true;
+            }
+            if (pe::timeReached(now, ends_[step_]) || t >= 1.f) {
+                stepAt(1.f);
+                ++step_;
+                stepStarted_ = false;
+                continue;
+            }
+            const float begin = step_ == 0 ? 0.f : ends_[step_ - 1];
+            const float length = lengths_[step_];
+            stepAt(length > 0.f ? pe::clamp01((now - begin) / length) : 1.f);
+            break;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSteps = 3;  // show, rise, fade
+    static constexpr float kLengths[kSteps] = {0.01f, 0.5f, 0.5f};
+
+    void startStep() {
+        if (!target_) return;
+        if (step_ == 1) start_ = previous_ = target_->getPosition();
+        else fadeFrom_ = target_->getOpacity();
+    }
+
+    /// The current step at progress u: a fade to full or no opacity, or the rise (a move of the
+    /// label by someone else carries the rise along).
+    void stepAt(float u) {
+        if (!target_) return;
+        if (step_ == 1) {
+            start_ += target_->getPosition() - previous_;
+            const pe::Vec2 position = start_ + rise_ * u;
+            target_->setPosition(position);
+            previous_ = position;
+            return;
+        }
+        const float to = step_ == 0 ? 255.f : 0.f;
+        const float value = static_cast<float>(fadeFrom_) + (to - static_cast<float>(fadeFrom_)) * u;
+        target_->setOpacity(static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f)));
+    }
+
+    std::array<float, kSteps> lengths_{}, ends_{};
+    pe::Vec2 rise_, start_, previous_;
+    std::uint8_t fadeFrom_ = 0;
+    std::size_t step_ = 0;
+    bool stepStarted_ = false;
+};
+
 }  // namespace
 
-pe::Sequence* GameScene::markLabelRise(std::size_t label) {
+pe::ActionInterval* GameScene::markLabelRise(std::size_t label) {
     if (markLabelRiseCell != cellSize || markLabelRises.size() != markLabelList.size()) {
         markLabelRises.assign(markLabelList.size(), nullptr);
         markLabelRiseCell = cellSize;
     }
     // A finished or stopped sequence starts over from its beginning when run again.
-    pe::RefPtr<pe::Sequence>& rise = markLabelRises[label];
-    if (!rise)
-        rise = pe::Sequence::create(pe::FadeIn::create(0.01f), pe::MoveBy::create(0.5f, pe::Vec2(0.f, float(cellSize - 15))),
-                                    pe::FadeOut::create(0.5f));
+    pe::RefPtr<pe::ActionInterval>& rise = markLabelRises[label];
+    if (!rise) rise = PointsRise::create(pe::Vec2(0.f, float(cellSize - 15)));
     return rise.get();
 }
 
