@@ -162,4 +162,37 @@ TEST_F(TurnTest, ScorePopupsTakeTheColourOfThePieceAndWrapAfterTheLastLabel) {
     EXPECT_EQ(score(), 10 + 80 * 10 + 20);
 }
 
+// A pop-up's rise is one action standing for Sequence(FadeIn, MoveBy, FadeOut): the label must
+// show, rise and fade as those steps do a node, and stop in the frame they end; run again for
+// the next award on the label, it starts over.
+TEST_F(TurnTest, ScorePopupRisesAndFadesAsTheComposedSteps) {
+    ASSERT_NE(open(kSmallBoard), nullptr);
+    const std::size_t labels = game->markLabelList.size();
+    for (int award = 0; award < 2; ++award) {
+        game->AddMark(at(1, 2), 10);
+        pe::Label* label = game->markLabelList[static_cast<std::size_t>(game->markLabelCursor)];
+        pe::Node* reference = pe::Node::create();
+        game->addChild(reference);
+        reference->setPosition(label->getPosition());
+        reference->setOpacity(label->getOpacity());
+        reference->runAction(pe::Sequence::create(pe::FadeIn::create(0.01f),
+                                                  pe::MoveBy::create(0.5f, pe::Vec2(0.f, float(game->cellSize - 15))),
+                                                  pe::FadeOut::create(0.5f)));
+        int ended = -1, referenceEnded = -1;
+        for (int frame = 1; frame <= 90 && (ended < 0 || referenceEnded < 0); ++frame) {
+            frames(1);
+            EXPECT_EQ(label->getPosition(), reference->getPosition()) << "award " << award << " frame " << frame;
+            EXPECT_EQ(label->getOpacity(), reference->getOpacity()) << "award " << award << " frame " << frame;
+            if (ended < 0 && label->getNumberOfRunningActions() == 0) ended = frame;
+            if (referenceEnded < 0 && reference->getNumberOfRunningActions() == 0) referenceEnded = frame;
+        }
+        ASSERT_NE(ended, -1) << "the rise never ended";
+        EXPECT_EQ(ended, referenceEnded);
+        EXPECT_EQ(label->getOpacity(), 0);
+        reference->removeFromParent();
+        // The next award on the same label comes after one on every other label.
+        for (std::size_t k = 1; k < labels; ++k) game->AddMark(at(0, 0), 10);
+    }
+}
+
 }  // namespace
