@@ -283,8 +283,7 @@ void Node::setRotation(float degrees) {
     transformDirty_ = true;
 }
 
-AffineTransform Node::getNodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
+void Node::updateTransform() const {
     // translate(position [+ anchor]) * rotate (clockwise, y up) * scale * translate(-anchor)
     const Vec2 anchor = getAnchorPointInPoints();
     Vec2 translate = position_;
@@ -304,12 +303,21 @@ AffineTransform Node::getNodeToParentTransform() const {
     t.ty = translate.y - (t.b * anchor.x + t.d * anchor.y);
     transform_ = t;
     transformDirty_ = false;
-    return t;
+    translationOnly_ = t.a == 1.f && t.b == 0.f && t.c == 0.f && t.d == 1.f;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
-    AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    AffineTransform t = nodeToParent();
+    for (const Node* p = parent_; p; p = p->parent_) {
+        const AffineTransform& up = p->nodeToParent();
+        if (p->translationOnly_) {
+            // What the product gives when `up` only moves, without its multiplications by 1 and 0.
+            t.tx += up.tx;
+            t.ty += up.ty;
+        } else {
+            t = up * t;
+        }
+    }
     return t;
 }
 

@@ -102,7 +102,7 @@ public:
     void setRotation(float degrees);
     float getRotation() const { return rotation_; }
 
-    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getNodeToParentTransform() const { return nodeToParent(); }
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
@@ -231,8 +231,15 @@ private:
     std::uint8_t opacity_ = 255;
     Color3B color_;
     void* userData_ = nullptr;
+    /// The node-to-parent transform, worked out again when stale.
+    const AffineTransform& nodeToParent() const {
+        if (transformDirty_) updateTransform();
+        return transform_;
+    }
+    void updateTransform() const;
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
+    mutable bool translationOnly_ = true;  // transform_ only moves (most layers and panels)
     mutable std::vector<Node*> sortedCache_;
     mutable bool sortDirty_ = true;
     // Kept by the action manager: how many of its actions run on this node, so that the many

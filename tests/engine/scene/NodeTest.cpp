@@ -376,6 +376,38 @@ TEST_F(NodeTest, RotationIsClockwiseAndConversionsRoundTrip) {
     EXPECT_NEAR(back.y, 0.f, 1e-4f);
 }
 
+TEST_F(NodeTest, TheWorldTransformIsTheProductOfTheChainAsItsNodesChange) {
+    // Parents that only move are passed by with an addition: the result must stay the product,
+    // also once a parent that only moved is scaled or turned, and back.
+    Node* root = Node::create();
+    Node* middle = Node::create();
+    Node* leaf = Node::create();
+    root->addChild(middle);
+    middle->addChild(leaf);
+    root->setPosition(7.f, -3.f);
+    middle->setPosition(20.f, 30.f);
+    leaf->setPosition(1.5f, 2.5f);
+    leaf->setScale(0.5f);
+    const auto product = [&] {
+        return root->getNodeToParentTransform() * middle->getNodeToParentTransform() * leaf->getNodeToParentTransform();
+    };
+    const auto expectProduct = [&](const char* step) {
+        const AffineTransform got = leaf->getNodeToWorldTransform(), want = product();
+        for (const auto& [g, w] : {std::pair{got.a, want.a}, {got.b, want.b}, {got.c, want.c}, {got.d, want.d},
+                                  {got.tx, want.tx}, {got.ty, want.ty}})
+            EXPECT_FLOAT_EQ(g, w) << step;
+    };
+    expectProduct("moved parents");
+    middle->setScale(2.f, 3.f);
+    expectProduct("a moved parent scaled");
+    root->setRotation(30.f);
+    expectProduct("the root turned");
+    middle->setScale(1.f);
+    root->setRotation(0.f);
+    expectProduct("both back to moving only");
+    EXPECT_EQ(leaf->convertToWorldSpace({0.f, 0.f}), Vec2(28.5f, 29.5f));
+}
+
 TEST_F(NodeTest, LayersAndScenesAreDesignSized) {
     director().setView(View::create("t", {1080.f, 2340.f}));
     Layer* layer = Layer::create();
