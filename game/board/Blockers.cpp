@@ -237,13 +237,16 @@ void GameScene::isThereNeiCheckCoin_glassbaby(GameCoin* coin) {
 
 void GameScene::hitNeighbours(GameCoin* coin) {
     // Most cleared pieces have only plain and special pieces around them: one look at the
-    // neighbours then spares the three passes.
+    // neighbours then spares the three passes. On a board without glass and grease (both
+    // indexes empty) the look reads only their codes.
     const int cell = coin->getIndex();
     if (boardWidth <= 0 || cell < 0) return;
     const int row = cell / boardWidth;
     const int column = cell % boardWidth;
-    const auto canBeHit = [this](int n) {
-        return hitByNeighbourClear(getCoinById(n)->getType()) || isCheckinGlass(n) != -1 || isThereGrease(n) != -1;
+    const bool overlays = !glassAt.empty() || !greaseAt.empty();
+    const auto canBeHit = [this, overlays](int n) {
+        return hitByNeighbourClear(getCoinById(n)->getType()) ||
+               (overlays && (isCheckinGlass(n) != -1 || isThereGrease(n) != -1));
     };
     const bool anyHit = (column > 0 && canBeHit(cell - 1)) || (column < boardWidth - 1 && canBeHit(cell + 1)) ||
                         (row > 0 && canBeHit(cell - boardWidth)) || (row < boardHeight - 1 && canBeHit(cell + boardWidth));
@@ -254,6 +257,7 @@ void GameScene::hitNeighbours(GameCoin* coin) {
 }
 
 void GameScene::isThereNeiCheckCoin_botsnow(GameCoin* coin) {
+    if (snowList.empty()) return;
     const int pos = findOnCell(snowList, coin->getIndex());
     if (pos == -1) return;
     const pe::RefPtr<GameCoin> snow(snowList[static_cast<std::size_t>(pos)]);
