@@ -36,12 +36,7 @@ void forEachAction(std::span<FiniteTimeAction* const> actions, const char* who, 
 
 bool Action::isDone() const { return true; }
 
-void ActionInterval::step(float dt) {
-    elapsed_ += nonNegative(dt);
-    firstTick_ = false;
-    const bool reached = timeReached(elapsed_, duration_);
-    update(reached ? 1.f : clamp01(elapsed_ / duration_));
-}
+void ActionInterval::step(float dt) { update(advance(dt)); }
 
 bool ActionInterval::isDone() const { return !firstTick_ && timeReached(elapsed_, duration_); }
 
@@ -56,7 +51,7 @@ Sequence* Sequence::create(std::span<FiniteTimeAction* const> actions) {
     auto* sequence = new Sequence();
     sequence->steps_.reserve(actions.size());
     forEachAction(actions, "Sequence",
-                  [&](FiniteTimeAction* action) { sequence->steps_.push_back(Step{RefPtr<FiniteTimeAction>(action), 0.f}); });
+                  [&](FiniteTimeAction* action) { sequence->steps_.push_back(Step{RefPtr<FiniteTimeAction>(action), 0.f, 0.f}); });
     sequence->updateDuration();
     return autoreleased(sequence);
 }
@@ -64,6 +59,7 @@ Sequence* Sequence::create(std::span<FiniteTimeAction* const> actions) {
 void Sequence::updateDuration() {
     float end = 0.f;
     for (Step& step : steps_) {
+        step.begin = end;
         end += step.action->getDuration();
         step.end = end;
     }
@@ -82,28 +78,26 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
-void Sequence::step(float dt) { ActionInterval::step(dt); }
-
 void Sequence::update(float t) {
     // One timeline, moving forward only: every action whose end has been reached gets its
     // final update (instant ones run), the action under the current time its partial one.
     const float now = t * duration_;
     while (current_ < steps_.size()) {
-        FiniteTimeAction* action = steps_[current_].action.get();
+        const Step& step = steps_[current_];
+        FiniteTimeAction* const action = step.action.get();
         if (!currentStarted_) {
             action->startWithTarget(target_);
             currentStarted_ = true;
         }
-        if (timeReached(now, steps_[current_].end) || t >= 1.f) {
+        if (timeReached(now, step.end) || t >= 1.f) {
             action->update(1.f);
             action->stop();
             ++current_;
             currentStarted_ = false;
             continue;
         }
-        const float begin = current_ == 0 ? 0.f : steps_[current_ - 1].end;
         const float d = action->getDuration();
-        action->update(d > 0.f ? clamp01((now - begin) / d) : 1.f);
+        action->update(d > 0.f ? clamp01((now - step.begin) / d) : 1.f);
         break;
     }
 }

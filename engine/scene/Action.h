@@ -90,6 +90,12 @@ public:
     ActionInterval* clone() const override = 0;
 
 protected:
+    /// Adds the step's time and returns the progress that step() hands to update().
+    float advance(float dt) {
+        elapsed_ += nonNegative(dt);
+        firstTick_ = false;
+        return timeReached(elapsed_, duration_) ? 1.f : clamp01(elapsed_ / duration_);
+    }
     float elapsed_ = 0.f;
     bool firstTick_ = true;
 };
@@ -109,7 +115,7 @@ protected:
 };
 
 // --- composition ------------------------------------------------------------------------------
-class Sequence : public ActionInterval {
+class Sequence final : public ActionInterval {
 public:
     /// Null entries are skipped (logged, except trailing ones: a list may end with nullptr).
     static Sequence* create(std::span<FiniteTimeAction* const> actions);
@@ -127,7 +133,7 @@ public:
     void updateDuration();
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(float dt) override;
+    void step(float dt) override { update(advance(dt)); }  // the class is final: no second virtual call
     void update(float t) override;
     bool isDone() const override;
     Sequence* clone() const override;
@@ -135,14 +141,15 @@ public:
 private:
     struct Step {
         RefPtr<FiniteTimeAction> action;
-        float end;  // where the action ends on the sequence's timeline
+        float begin;  // where the action starts and ends on the sequence's timeline
+        float end;
     };
     std::vector<Step, smallblocks::Allocator<Step>> steps_;
     std::size_t current_ = 0;
     bool currentStarted_ = false;
 };
 
-class Spawn : public ActionInterval {
+class Spawn final : public ActionInterval {
 public:
     /// Null entries are skipped (logged, except trailing ones: a list may end with nullptr).
     static Spawn* create(std::span<FiniteTimeAction* const> actions);
@@ -157,6 +164,7 @@ public:
     }
     void startWithTarget(Node* target) override;
     void stop() override;
+    void step(float dt) override { update(advance(dt)); }
     void update(float t) override;
     Spawn* clone() const override;
 

@@ -21,7 +21,7 @@ public:
             refuseRunning();
             return;
         }
-        entries_.push_back(Entry{RefPtr<Action>(action), target, paused, false});
+        entries_.emplace_back(action, target, paused, false);
         action->managed_ = true;
         ++target->runningActions_;
         action->startWithTarget(target);
