@@ -870,6 +870,7 @@ public:
     std::vector<pe::RefPtr<pe::ActionInterval>> markLabelRises;
     int markLabelRiseCell = -1;
     pe::ActionInterval* markLabelRise(std::size_t label);
+    void makeLabelRises();
     // The points each score label shows, so that an award of the same points leaves its text as
     // it is (INT_MIN: not yet known); only AddMark sets the labels' texts.
     std::vector<int> markLabelPoints;

@@ -90,14 +90,22 @@ void GameScene::increaseScoreCNT(int points) {
     scorePending = false;
 }
 
+namespace {
+
+/// The pending score starts again from what the score label shows (the first award since the
+/// label was last written): out of line, so that the awards after it take a short path.
+[[gnu::cold]] void restartPendingScore(int& pending, std::string& base, const std::string& shown) {
+    pending = leadingNumber(shown);
+    base = shown;
+}
+
+}  // namespace
+
 int GameScene::addScoreLater(int points) {
     if (!scoreLabel) return 0;
     const std::string& shown = scoreLabel->getString();
     // Pending points still count while the label shows what it showed when they were added.
-    if (!scorePending || shown != pendingScoreBase) {
-        pendingScore = leadingNumber(shown);
-        pendingScoreBase = shown;
-    }
+    if (!scorePending || shown != pendingScoreBase) restartPendingScore(pendingScore, pendingScoreBase, shown);
     pendingScore += points;
     scorePending = true;
     return pendingScore;

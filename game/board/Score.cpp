@@ -117,15 +117,19 @@ private:
 
 }  // namespace
 
+/// Makes the rises again for the labels and cell size there are now (out of line: every award
+/// but the first after a change finds its rise made).
+[[gnu::cold]] void GameScene::makeLabelRises() {
+    markLabelRises.assign(markLabelList.size(), nullptr);
+    markLabelRiseCell = cellSize;
+    for (pe::RefPtr<pe::ActionInterval>& rise : markLabelRises)
+        rise = PointsRise::create(pe::Vec2(0.f, float(cellSize - 15)));
+}
+
 pe::ActionInterval* GameScene::markLabelRise(std::size_t label) {
-    if (markLabelRiseCell != cellSize || markLabelRises.size() != markLabelList.size()) {
-        markLabelRises.assign(markLabelList.size(), nullptr);
-        markLabelRiseCell = cellSize;
-    }
-    // A finished or stopped sequence starts over from its beginning when run again.
-    pe::RefPtr<pe::ActionInterval>& rise = markLabelRises[label];
-    if (!rise) rise = PointsRise::create(pe::Vec2(0.f, float(cellSize - 15)));
-    return rise.get();
+    if (markLabelRiseCell != cellSize || markLabelRises.size() != markLabelList.size()) makeLabelRises();
+    // A finished or stopped rise starts over from its beginning when run again.
+    return markLabelRises[label].get();
 }
 
 void GameScene::AddMark(GameCoin* piece, int points) {
