@@ -41,8 +41,9 @@ public:
         auto* action = new PointsRise();
         float end = 0.f;
         for (std::size_t k = 0; k < kSteps; ++k) {
-            action->lengths_[k] = pe::nonNegative(kLengths[k]);
-            end += action->lengths_[k];
+            action->begins_[k] = end;
+            action->lengths_[k] = kLengths[k];
+            end += kLengths[k];
             action->ends_[k] = end;
         }
         action->initWithDuration(end);
@@ -62,6 +63,7 @@ public:
     bool isDone() const override { return !firstTick_ && step_ >= kSteps; }
 
     void update(float t) override {
+        if (!target_) return;
         // One timeline, moving forward only, as a sequence runs its steps.
         const float now = t * duration_;
         while (step_ < kSteps) {
@@ -75,9 +77,7 @@ public:
                 stepStarted_ = false;
                 continue;
             }
-            const float begin = step_ == 0 ? 0.f : ends_[step_ - 1];
-            const float length = lengths_[step_];
-            stepAt(length > 0.f ? pe::clamp01((now - begin) / length) : 1.f);
+            stepAt(pe::clamp01((now - begins_[step_]) / lengths_[step_]));
             break;
         }
     }
@@ -85,9 +85,10 @@ public:
 private:
     static constexpr std::size_t kSteps = 3;  // show, rise, fade
     static constexpr float kLengths[kSteps] = {0.01f, 0.5f, 0.5f};
+    // Every step takes time, so a step's progress is always its time over its length.
+    static_assert(kLengths[0] > 0.f && kLengths[1] > 0.f && kLengths[2] > 0.f);
 
     void startStep() {
-        if (!target_) return;
         if (step_ == 1) start_ = previous_ = target_->getPosition();
         else fadeFrom_ = target_->getOpacity();
     }
@@ -95,7 +96,6 @@ private:
     /// The current step at progress u: a fade to full or no opacity, or the rise (a move of the
     /// label by someone else carries the rise along).
     void stepAt(float u) {
-        if (!target_) return;
         if (step_ == 1) {
             start_ += target_->getPosition() - previous_;
             const pe::Vec2 position = start_ + rise_ * u;
@@ -108,7 +108,7 @@ private:
         target_->setOpacity(static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f)));
     }
 
-    std::array<float, kSteps> lengths_{}, ends_{};
+    std::array<float, kSteps> begins_{}, lengths_{}, ends_{};
     pe::Vec2 rise_, start_, previous_;
     std::uint8_t fadeFrom_ = 0;
     std::size_t step_ = 0;
