@@ -31,6 +31,9 @@ struct AudioCall {
 class NullAudio final : public AudioEngine {
 public:
     NullAudio();
+    // Its paths point into its own map.
+    NullAudio(const NullAudio&) = delete;
+    NullAudio& operator=(const NullAudio&) = delete;
 
     void preloadBackgroundMusic(const std::string& path) override;
     void playBackgroundMusic(const std::string& path, bool loop) override;
@@ -87,7 +90,7 @@ private:
         std::array<float, 4> numbers{};
     };
     struct Path {
-        std::string text;
+        const std::string* text;  // the key of pathNumbers_ (a map's keys stay where they are)
         bool loaded = false;
     };
 
