@@ -28,7 +28,10 @@ void Scheduler::unschedule(const std::string& key, void* target) {
     bool any = false;
     for (Timer& timer : timers_)
         if (!timer.removed && timer.target == target && timer.key == key) timer.removed = any = true;
-    if (any) purgeRemoved();
+    if (any) {
+        timersRemoved_ = true;
+        purgeRemoved();
+    }
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -44,7 +47,10 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     bool any = false;
     for (Timer& timer : timers_)
         if (timer.target == target && !timer.removed) timer.removed = any = true;
-    if (any) purgeRemoved();
+    if (any) {
+        timersRemoved_ = true;
+        purgeRemoved();
+    }
 }
 
 void Scheduler::setPaused(const void* target, bool paused) {
@@ -115,7 +121,7 @@ void Scheduler::runTimers(float dt) {
         timer.elapsed = 0.f;
         ++timer.timesFired;
         // Marked before the call, so the callback may schedule the same key again.
-        if (timer.repeat != kRepeatForever && timer.timesFired > timer.repeat) timer.removed = true;
+        if (timer.repeat != kRepeatForever && timer.timesFired > timer.repeat) timer.removed = timersRemoved_ = true;
         // Removal waits for the end of the pass, so the callback outlives its own call even if
         // it unschedules itself. May reallocate timers_: `timer` is not used after this.
         Callback* const callback = timer.callback.get();
@@ -126,12 +132,14 @@ void Scheduler::runTimers(float dt) {
 }
 
 void Scheduler::purgeRemoved() {
-    if (iterating_ > 0) return;
+    if (iterating_ > 0 || !timersRemoved_) return;
+    timersRemoved_ = false;
     std::erase_if(timers_, [](const Timer& timer) { return timer.removed; });
 }
 
 void Scheduler::removeAll() {
     for (Timer& timer : timers_) timer.removed = true;
+    timersRemoved_ = true;
     for (Update& update : updates_) {
         if (update.handle) update.handle->slot_ = UpdateHandle::kNone;
         update.handle = nullptr;

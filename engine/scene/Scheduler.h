@@ -102,6 +102,7 @@ private:
     void setPaused(const void* target, bool paused);
 
     std::vector<Timer> timers_;
+    bool timersRemoved_ = false;  // some timer is marked removed: the list is swept at the next purge
     std::vector<Update> updates_;  // in order of registration; each live one at its handle's slot
     bool updatesRemoved_ = false;  // some entry of updates_ is removed
     Set<const void*> pausedTargets_;
