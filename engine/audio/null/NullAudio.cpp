@@ -1,6 +1,7 @@
 #include "engine/audio/null/NullAudio.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace pe {
@@ -19,15 +20,21 @@ NullAudio::NullAudio() {
     // Room for a game's sounds, so that the first play of each grows nothing.
     paths_.reserve(64);
     pathNumbers_.reserve(64);
-    // Number 0, the empty path of the calls without one.
-    paths_.push_back(Path{&pathNumbers_.emplace(std::string(), 0).first->first});
+    paths_.push_back(Path{});  // number 0, the empty path of the calls without one
+    pathNumbers_.emplace(std::string_view(), 0);
 }
 
 std::uint32_t NullAudio::pathNumber(const std::string& path) {
     Recent& recent = recent_[(reinterpret_cast<std::uintptr_t>(&path) / sizeof(std::string)) % recent_.size()];
-    if (recent.given == &path && *paths_[recent.number].text == path) return recent.number;
-    const auto [it, added] = pathNumbers_.try_emplace(path, static_cast<std::uint32_t>(paths_.size()));
-    if (added) paths_.push_back(Path{&it->first});  // the text is kept once, by the map
+    if (recent.given == &path && paths_[recent.number].text == path) return recent.number;
+    auto it = pathNumbers_.find(std::string_view(path));
+    if (it == pathNumbers_.end()) {
+        auto* kept = static_cast<char*>(texts_.allocate(path.size(), 1));
+        std::memcpy(kept, path.data(), path.size());
+        const std::string_view text(kept, path.size());
+        it = pathNumbers_.emplace(text, static_cast<std::uint32_t>(paths_.size())).first;
+        paths_.push_back(Path{text});
+    }
     recent = Recent{&path, it->second};
     return it->second;
 }
@@ -39,7 +46,7 @@ void NullAudio::record(Method method, std::uint32_t path, std::initializer_list<
 
 AudioCall NullAudio::callOf(const Record& record) const {
     static_assert(std::size(kMethodNames) == static_cast<std::size_t>(Method::UnloadEffect) + 1);
-    return AudioCall{kMethodNames[static_cast<std::size_t>(record.method)], *paths_[record.path].text,
+    return AudioCall{kMethodNames[static_cast<std::size_t>(record.method)], std::string(paths_[record.path].text),
                      std::vector<float>(record.numbers.begin(), record.numbers.begin() + record.count)};
 }
 
@@ -103,7 +110,7 @@ void NullAudio::unloadEffect(const std::string& path) {
 }
 
 bool NullAudio::isEffectLoaded(const std::string& path) const {
-    const auto it = pathNumbers_.find(path);
+    const auto it = pathNumbers_.find(std::string_view(path));
     return it != pathNumbers_.end() && paths_[it->second].loaded;
 }
 
@@ -123,7 +130,7 @@ std::vector<AudioCall> NullAudio::takeCalls() {
 std::vector<std::string> NullAudio::filesOf(const std::string& method) const {
     std::vector<std::string> files;
     for (const Record& record : records_)
-        if (kMethodNames[static_cast<std::size_t>(record.method)] == method) files.push_back(*paths_[record.path].text);
+        if (kMethodNames[static_cast<std::size_t>(record.method)] == method) files.emplace_back(paths_[record.path].text);
     return files;
 }
 

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -90,7 +92,7 @@ private:
         std::array<float, 4> numbers{};
     };
     struct Path {
-        const std::string* text;  // the key of pathNumbers_ (a map's keys stay where they are)
+        std::string_view text;  // kept by texts_
         bool loaded = false;
     };
 
@@ -102,8 +104,12 @@ private:
 
     // A deque: growing never moves the records already kept, so no call pays for the others.
     std::deque<Record> records_;
+    // The paths' texts and the entries of their map, carved from blocks that never move: the
+    // first play of a sound (in every play of a level, each with a fresh recording) copies its
+    // path without an allocation of its own.
+    std::pmr::monotonic_buffer_resource texts_{4096};
     std::vector<Path> paths_;
-    std::unordered_map<std::string, std::uint32_t> pathNumbers_;
+    std::pmr::unordered_map<std::string_view, std::uint32_t> pathNumbers_{&texts_};
     /// Paths found lately, by the address of the string they were given in: the game passes
     /// the same few strings again and again, and a hit costs one comparison instead of a
     /// hash. The text is compared too, so a string changed or made anew is simply looked up.
