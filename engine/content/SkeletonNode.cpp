@@ -93,12 +93,6 @@ const SkeletonAnimation* SkeletonNode::findAnimationOrLog(std::string_view name)
     return animation;
 }
 
-const SkeletonNode::Track* SkeletonNode::findTrack(int number) const {
-    for (const NumberedTrack& entry : tracks_)
-        if (entry.number == number) return &entry.track;
-    return nullptr;
-}
-
 SkeletonNode::Track& SkeletonNode::trackAt(int number) {
     if (Track* found = findTrack(number)) return *found;
     auto it = tracks_.begin();

@@ -121,7 +121,11 @@ private:
     };
 
     const SkeletonAnimation* findAnimationOrLog(std::string_view name) const;
-    const Track* findTrack(int number) const;
+    const Track* findTrack(int number) const {
+        for (const NumberedTrack& entry : tracks_)
+            if (entry.number == number) return &entry.track;
+        return nullptr;
+    }
     Track* findTrack(int number) {
         return const_cast<Track*>(static_cast<const SkeletonNode*>(this)->findTrack(number));
     }

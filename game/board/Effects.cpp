@@ -182,7 +182,8 @@ void GameScene::AddSpineEff(GameCoin* host, int effect) {
     // A looping effect loops from its first pass. The pool's skeletons have their animation
     // (a file without it is logged again).
     if (!spine->restartAnimation(1, entry->loop)) spine->setAnimation(1, "animation", entry->loop);
-    spine->setPosition(cellSize * 0.5f, cellSize * 0.5f);
+    const pe::Vec2 centre(cellSize * 0.5f, cellSize * 0.5f);
+    if (spine->getPosition() != centre) spine->setPosition(centre);  // once, for most skeletons
 
     switch (entry->placement) {
     case Placement::Pooled: {
