@@ -106,6 +106,8 @@ bool BoardFeel::init(GameScene* scene) {
     }
     shineWait_ = uniform(kShineWaitMin, kShineWaitMax);
     schedule([this](float) { shineTick(); }, kShineTick, kShineKey);
+    // The cascade words are made now: they first show in the busiest frames, a cascade's.
+    for (const char* word : kCascadeWords) calloutLabel(word, kCascadeOutline);
     return true;
 }
 
@@ -357,20 +359,23 @@ pe::Vec2 BoardFeel::shakeOffset() const {
     return {fade * std::sin(t * 2.f * pe::kPi * 7.f), 0.6f * fade * std::cos(t * 2.f * pe::kPi * 5.f)};
 }
 
-void BoardFeel::showCallout(const std::string& text, pe::Color4B outline) {
-    pe::Label* label = nullptr;
+pe::Label* BoardFeel::calloutLabel(const std::string& text, pe::Color4B outline) {
     for (pe::Label* made : calloutLabels_)
-        if (made->getString() == text) label = made;
-    if (!label) {
-        label = pe::Label::createWithTTF(text, kFont, 68.f);
-        if (!label) return;
-        label->setTextColor(pe::Color4B(255, 255, 255, 255));
-        label->enableOutline(outline, 5);
-        label->setVisible(false);
-        // On the scene itself, over the effects that fly over the board, under the dialogs.
-        scene_->addChild(label, kCalloutZ);
-        calloutLabels_.push_back(label);
-    }
+        if (made->getString() == text) return made;
+    pe::Label* label = pe::Label::createWithTTF(text, kFont, 68.f);
+    if (!label) return nullptr;
+    label->setTextColor(pe::Color4B(255, 255, 255, 255));
+    label->enableOutline(outline, 5);
+    label->setVisible(false);
+    // On the scene itself, over the effects that fly over the board, under the dialogs.
+    scene_->addChild(label, kCalloutZ);
+    calloutLabels_.push_back(label);
+    return label;
+}
+
+void BoardFeel::showCallout(const std::string& text, pe::Color4B outline) {
+    pe::Label* label = calloutLabel(text, outline);
+    if (!label) return;
     if (callout_ && callout_ != label) callout_->setVisible(false);
     callout_ = label;
     calloutAge_ = 0.f;

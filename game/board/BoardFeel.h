@@ -134,6 +134,8 @@ private:
     void burst(const pe::Vec2& at, pe::Color3B colour, int count, float speed);
     void shake(float amplitude, float duration);
     void showCallout(const std::string& text, pe::Color4B outline);
+    /// The hidden label of the call-out `text`, made (with `outline`) on its first use.
+    pe::Label* calloutLabel(const std::string& text, pe::Color4B outline);
     void shineTick();
     void startShine();
     void updateSparks(float dt);
@@ -167,7 +169,7 @@ private:
     std::vector<Burst> bursts_;  // asked for, not yet going
     std::vector<Squash> squashes_;
 
-    std::vector<pe::Label*> calloutLabels_;  // children of the scene, made on first use of a word
+    std::vector<pe::Label*> calloutLabels_;  // children of the scene, made on first use of a word (the cascade words at once)
     pe::Label* callout_ = nullptr;
     float calloutAge_ = 0.f;
     pe::Vec2 calloutAt_;
