@@ -401,8 +401,10 @@ bool GameScene::isPendingRecord(std::size_t record) const {
 bool GameScene::isThereEmptyCoinOne(int column) const {
     const int w = boardWidth;
     if (column < 0 || column >= w) return false;
-    auto inPendingRecord = [this](int cell) {
-        for (std::size_t n = 0; n < actRecords.size(); ++n) {
+    // No record is pending without its counter (the drop step asks only then): none is read.
+    const std::size_t records = actCounters.empty() ? 0 : actRecords.size();
+    auto inPendingRecord = [this, records](int cell) {
+        for (std::size_t n = 0; n < records; ++n) {
             if (!isPendingRecord(n)) continue;
             const std::vector<int>& record = actRecords[n];
             for (std::size_t k = 0; k + 2 < record.size(); ++k)
