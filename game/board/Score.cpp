@@ -39,14 +39,7 @@ class PointsRise final : public pe::ActionInterval {
 public:
     static PointsRise* create(const pe::Vec2& rise) {
         auto* action = new PointsRise();
-        float end = 0.f;
-        for (std::size_t k = 0; k < kSteps; ++k) {
-            action->begins_[k] = end;
-            action->lengths_[k] = kLengths[k];
-            end += kLengths[k];
-            action->ends_[k] = end;
-        }
-        action->initWithDuration(end);
+        action->initWithDuration(kEnds[kSteps - 1]);
         action->rise_ = rise;
         action->autorelease();
         return action;
@@ -61,6 +54,7 @@ public:
     }
 
     bool isDone() const override { return !firstTick_ && step_ >= kSteps; }
+    void step(float dt) override { update(advance(dt)); }  // the class is final: no second virtual call
 
     void update(float t) override {
         if (!target_) return;
@@ -71,20 +65,23 @@ public:
                 startStep();
                 stepStarted_ = true;
             }
-            if (pe::timeReached(now, ends_[step_]) || t >= 1.f) {
+            if (pe::timeReached(now, kEnds[step_]) || t >= 1.f) {
                 stepAt(1.f);
                 ++step_;
                 stepStarted_ = false;
                 continue;
             }
-            stepAt(pe::clamp01((now - begins_[step_]) / lengths_[step_]));
+            stepAt(pe::clamp01((now - kBegins[step_]) / kLengths[step_]));
             break;
         }
     }
 
 private:
     static constexpr std::size_t kSteps = 3;  // show, rise, fade
-    static constexpr float kLengths[kSteps] = {0.01f, 0.5f, 0.5f};
+    static constexpr std::array<float, kSteps> kLengths{0.01f, 0.5f, 0.5f};
+    // Where each step begins and ends on the rise's timeline, summed as a sequence sums its steps.
+    static constexpr std::array<float, kSteps> kBegins{0.f, kLengths[0], kLengths[0] + kLengths[1]};
+    static constexpr std::array<float, kSteps> kEnds{kBegins[1], kBegins[2], kBegins[2] + kLengths[2]};
     // Every step takes time, so a step's progress is always its time over its length.
     static_assert(kLengths[0] > 0.f && kLengths[1] > 0.f && kLengths[2] > 0.f);
 
@@ -108,7 +105,6 @@ private:
         target_->setOpacity(static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f)));
     }
 
-    std::array<float, kSteps> begins_{}, lengths_{}, ends_{};
     pe::Vec2 rise_, start_, previous_;
     std::uint8_t fadeFrom_ = 0;
     std::size_t step_ = 0;

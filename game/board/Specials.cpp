@@ -34,7 +34,7 @@ class ConvergeMove final : public pe::ActionInterval {
 public:
     struct Report {
         GameScene* game;
-        GameCoin* piece;  // null for none
+        GameCoin* piece;
         int newCode, isCentre, record;
     };
 
@@ -56,6 +56,7 @@ public:
     }
 
     bool isDone() const override { return !firstTick_ && arrived_; }
+    void step(float dt) override { update(advance(dt)); }  // the class is final: no second virtual call
 
     void update(float t) override {
         if (arrived_) return;
@@ -72,7 +73,7 @@ public:
             report_.game->setActMoveDone(report_.piece, report_.newCode, report_.isCentre, report_.record);
             return;
         }
-        moveTo(duration_ > 0.f ? pe::clamp01(now / duration_) : 1.f);
+        moveTo(pe::clamp01(now / duration_));  // not reached, so the move takes time
     }
 
 private:

@@ -163,7 +163,8 @@ TEST_F(TurnTest, ScorePopupsTakeTheColourOfThePieceAndWrapAfterTheLastLabel) {
 }
 
 // A pop-up's rise is one action standing for Sequence(FadeIn, MoveBy, FadeOut): the label must
-// show, rise and fade as those steps do a node, and stop in the frame they end; run again for
+// show, rise and fade as those steps do a node (each step from where the label is when it
+// begins, a move by someone else carried along), and stop in the frame they end; run again for
 // the next award on the label, it starts over.
 TEST_F(TurnTest, ScorePopupRisesAndFadesAsTheComposedSteps) {
     ASSERT_NE(open(kSmallBoard), nullptr);
@@ -178,8 +179,20 @@ TEST_F(TurnTest, ScorePopupRisesAndFadesAsTheComposedSteps) {
         reference->runAction(pe::Sequence::create(pe::FadeIn::create(0.01f),
                                                   pe::MoveBy::create(0.5f, pe::Vec2(0.f, float(game->cellSize - 15))),
                                                   pe::FadeOut::create(0.5f)));
+        // Someone else moves the label before the rise begins and while it rises, and dims it
+        // before the fade.
+        const auto nudge = [&](const pe::Vec2& by) {
+            label->setPosition(label->getPosition() + by);
+            reference->setPosition(reference->getPosition() + by);
+        };
+        nudge(pe::Vec2(2.f, 3.f));
         int ended = -1, referenceEnded = -1;
         for (int frame = 1; frame <= 90 && (ended < 0 || referenceEnded < 0); ++frame) {
+            if (frame == 10) nudge(pe::Vec2(-1.f, 4.f));
+            if (frame == 20) {
+                label->setOpacity(128);
+                reference->setOpacity(128);
+            }
             frames(1);
             EXPECT_EQ(label->getPosition(), reference->getPosition()) << "award " << award << " frame " << frame;
             EXPECT_EQ(label->getOpacity(), reference->getOpacity()) << "award " << award << " frame " << frame;

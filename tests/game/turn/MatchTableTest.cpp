@@ -148,15 +148,10 @@ TEST_F(TurnTest, PiecesConvergingIntoANewSpecialAreNotHandedOutByThePool) {
     settle();
 }
 
-}  // namespace
-
-namespace {
-
-using namespace turntest;
-
 // A gathered piece's move to the match centre is one action standing for
 // Sequence(MoveTo(0.25 s, centre), CallFunc(report)): the pieces must move as those steps move a
-// node and report to the record in the frame their call runs.
+// node (from where they are at the first step, a move by someone else carried along) and report
+// to the record in the frame their call runs.
 TEST_F(TurnTest, GatheredPiecesMoveAsTheComposedStepsAndReportInTheirFrame) {
     ASSERT_NE(open(fillerBoard({})), nullptr);
     GameCoin* centre = game->getCoinById(at7(3, 3));
@@ -181,9 +176,16 @@ TEST_F(TurnTest, GatheredPiecesMoveAsTheComposedStepsAndReportInTheirFrame) {
     for (GameCoin* piece : game->effCoinList)
         if (piece->getState() == tile::state::kMoving && piece->getIndex() == at7(3, 1)) flyer = piece;
     ASSERT_NE(flyer, nullptr) << "no effect piece carries the gathered piece";
+    // Someone else moves a piece before the first step and while it converges.
+    const auto nudge = [](pe::Node* piece, pe::Node* reference, const pe::Vec2& by) {
+        piece->setPosition(piece->getPosition() + by);
+        reference->setPosition(reference->getPosition() + by);
+    };
+    nudge(flyer, gatheredReference, pe::Vec2(3.f, -2.f));
 
     int arrived = -1;
     for (frame = 1; frame <= 60 && arrived < 0; ++frame) {
+        if (frame == 6) nudge(centre, centreReference, pe::Vec2(-4.f, 1.f));
         frames(1);
         if (game->actCounters[0] == 3) arrived = frame;
         EXPECT_EQ(flyer->getPosition(), gatheredReference->getPosition()) << "frame " << frame;
@@ -193,6 +195,8 @@ TEST_F(TurnTest, GatheredPiecesMoveAsTheComposedStepsAndReportInTheirFrame) {
     EXPECT_EQ(arrived, referenceArrived);
     EXPECT_EQ(flyer->getState(), tile::state::kResting);  // back in the pool
     EXPECT_FALSE(flyer->isVisible());
+    EXPECT_EQ(centre->getState(), tile::state::kResting);  // the centre rests again and stays shown
+    EXPECT_TRUE(centre->isVisible());
     EXPECT_EQ(flyer->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(centre->getNumberOfRunningActions(), 0u);
 }
