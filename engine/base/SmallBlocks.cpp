@@ -18,7 +18,6 @@ struct Reaper {
     }
     ~Reaper() {
         Lists& l = lists;
-        l.gone = true;
         for (std::size_t c = 0; c < kClasses; ++c) {
             while (FreeBlock* block = l.heads[c]) {
                 l.heads[c] = block->next;
@@ -40,7 +39,7 @@ void* allocateSlow(std::size_t size) {
 }
 
 // The inline path found no room: the thread's first block (the clean-up is armed and the block
-// kept), a full list, or a thread whose lists are gone.
+// kept), a full list, or a thread whose clean-up has run (armed, and every room 0 again).
 void deallocateSlow(void* block, std::size_t size) noexcept {
     if (!block) return;
     if (size > kLargest) {
@@ -48,7 +47,7 @@ void deallocateSlow(void* block, std::size_t size) noexcept {
         return;
     }
 #ifndef PE_SMALL_BLOCKS_TO_HEAP
-    if (!lists.reaperArmed && !lists.gone) {
+    if (!lists.reaperArmed) {
         reaper.arm();
         deallocate(block, size);
         return;

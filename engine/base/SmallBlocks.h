@@ -44,8 +44,7 @@ struct FreeBlock {
 struct Lists {
     FreeBlock* heads[kClasses];
     std::uint32_t room[kClasses];
-    bool reaperArmed;  // the clean-up at this thread's exit is registered
-    bool gone;         // it has run: blocks go to the heap
+    bool reaperArmed;  // the clean-up at this thread's exit is registered (stays set after it ran)
 };
 extern constinit thread_local Lists lists;
 

@@ -25,13 +25,9 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
-    bool any = false;
     for (Timer& timer : timers_)
-        if (!timer.removed && timer.target == target && timer.key == key) timer.removed = any = true;
-    if (any) {
-        timersRemoved_ = true;
-        purgeRemoved();
-    }
+        if (!timer.removed && timer.target == target && timer.key == key) timer.removed = timersRemoved_ = true;
+    purgeRemoved();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -44,13 +40,9 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     if (!pausedTargets_.empty()) pausedTargets_.erase(target);
     // Every node's cleanup asks; most never scheduled a timer, and the list is long.
     if (scheduledTargets_.erase(target) == 0) return;
-    bool any = false;
     for (Timer& timer : timers_)
-        if (timer.target == target && !timer.removed) timer.removed = any = true;
-    if (any) {
-        timersRemoved_ = true;
-        purgeRemoved();
-    }
+        if (timer.target == target && !timer.removed) timer.removed = timersRemoved_ = true;
+    purgeRemoved();
 }
 
 void Scheduler::setPaused(const void* target, bool paused) {
@@ -132,7 +124,7 @@ void Scheduler::runTimers(float dt) {
 }
 
 void Scheduler::purgeRemoved() {
-    if (iterating_ > 0 || !timersRemoved_) return;
+    if (!timersRemoved_ || iterating_ > 0) return;
     timersRemoved_ = false;
     std::erase_if(timers_, [](const Timer& timer) { return timer.removed; });
 }
