@@ -431,8 +431,7 @@ void SkeletonClock::compact() {
         node->clockSlot_ = kept;
         nodes_[kept++] = node;
     }
-    std::fill(nodes_.begin() + static_cast<std::ptrdiff_t>(kept), nodes_.begin() + static_cast<std::ptrdiff_t>(used_), nullptr);
-    used_ = kept;
+    used_ = kept;  // what lies beyond is never read: add stores over it
     gaps_ = 0;
 }
 

@@ -4,12 +4,13 @@
 // are cached by path, so creating a node costs a few look-ups and two small arrays.
 //
 // Animations play on numbered tracks; a later track overrides the channels it keys. Time
-// advances in update(dt) (scheduled every frame while the node is in the running scene, or
-// called directly) times the time scale. Once no track has anything left to play the node
-// drops its per-frame update; starting or queueing an animation schedules it again. A pass of an animation ends in the first update
-// where its time reaches its duration: a looping animation starts over (keeping the overshoot)
-// and a single one stays on its last pose, complete. The complete listener is told at the end
-// of every pass. Bone and slot colours are posed lazily, when drawn or asked for.
+// advances in update(dt) (every frame while the node is in the running scene, by its own
+// per-frame update or by its clock's, or called directly) times the time scale. Once no track
+// has anything left to play the node stops ticking; starting or queueing an animation starts
+// it again. A pass of an animation ends in the first update where its time reaches its
+// duration: a looping animation starts over (keeping the overshoot) and a single one stays on
+// its last pose, complete. The complete listener is told at the end of every pass. Bone and
+// slot colours are posed lazily, when drawn or asked for.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,7 +140,7 @@ private:
     bool endPass(int index, Track& track);
     void startNext(Track& track, float overshoot);
     void notifyComplete(int track, const std::string& name);
-    /// Schedules the per-frame update again while the node is in the running scene.
+    /// Starts ticking again while the node is in the running scene.
     void resumeUpdates();
     /// Starts / stops being advanced every frame: by the clock when it has one, else by the
     /// scheduler.
@@ -193,7 +194,8 @@ private:
     void compact();
 
     // The first used_ are the ticking skeletons in order of starting, null where one has stopped;
-    // the list is kept at its full size so that adding one is a store.
+    // the list is kept at its full size (what lies beyond used_ is stale) so that adding one is
+    // a store.
     std::vector<SkeletonNode*> nodes_;
     std::size_t used_ = 0;
     std::size_t gaps_ = 0;

@@ -33,7 +33,8 @@ struct AudioCall {
 class NullAudio final : public AudioEngine {
 public:
     NullAudio();
-    // Its paths point into its own map.
+    // Its paths' texts and map entries live in its own buffer (texts_): a copy would point into
+    // the original's.
     NullAudio(const NullAudio&) = delete;
     NullAudio& operator=(const NullAudio&) = delete;
 

@@ -192,6 +192,47 @@ TEST_F(SkeletonNodeTest, AClockGivesItsSkeletonsTheTimesOfUpdatesOfTheirOwn) {
     EXPECT_EQ(clock->tickingCount(), 1u);
 }
 
+TEST_F(SkeletonNodeTest, AClockKeepsTheTimesWhenSkeletonsLeaveOrComeBackWhileItTicks) {
+    // The first skeleton's completion, inside the clock's pass, takes the second (later in the
+    // list) out of the scene and back and destroys the third: the second keeps the times of one
+    // on its own update, the third leaves nothing behind in the list.
+    const RefPtr<SkeletonClock> clock(SkeletonClock::create());
+    scene_->addChild(clock);
+    struct Three {
+        RefPtr<SkeletonNode> first, second;
+    };
+    const auto make = [&](SkeletonClock* on) {
+        SkeletonNode* nodes[3];
+        for (SkeletonNode*& node : nodes) {
+            node = SkeletonNode::createWithFile(kSkeleton, kAtlas);
+            node->setClock(on);
+            node->setAnimation(1, "animation", node != nodes[0]);  // the first plays once, 30 frames
+            scene_->addChild(node);
+        }
+        nodes[0]->setCompleteListener([this, second = nodes[1], third = nodes[2]](int, const std::string&) {
+            second->removeFromParent();  // held by the test
+            scene_->addChild(second);
+            third->removeFromParent();  // its last holder
+        });
+        return Three{nodes[0], nodes[1]};
+    };
+    const Three clocked = make(clock), own = make(nullptr);
+    for (int f = 1; f <= 75; ++f) {  // the first ends in frame 30
+        frames(1);
+        ASSERT_EQ(clocked.second->getCurrentTime(1), own.second->getCurrentTime(1)) << "frame " << f;
+    }
+    EXPECT_TRUE(clocked.first->isComplete(1));
+    EXPECT_EQ(clock->tickingCount(), 1u);  // the second: the first has finished, the third is gone
+
+    // Out of the scene the clock stops; a skeleton still on it waits and then leaves it.
+    clock->removeFromParent();
+    const float time = clocked.second->getCurrentTime(1);
+    frames(5);
+    EXPECT_EQ(clocked.second->getCurrentTime(1), time);
+    clocked.second->removeFromParent();
+    EXPECT_EQ(clock->tickingCount(), 0u);
+}
+
 TEST_F(SkeletonNodeTest, AQueuedAnimationFollowsTheCurrentOne) {
     skeleton_->setAnimation(1, "animation", false);
     ASSERT_TRUE(skeleton_->addAnimation(1, "idle", true));
