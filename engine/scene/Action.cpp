@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/scene/ActionMath.h"
 #include "engine/scene/FrameTime.h"
 #include "engine/scene/Node.h"
 
@@ -287,12 +288,7 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
-    if (!target_) return;
-    // Moves stack: whatever else moved the node since the last update shifts the path too.
-    start_ += target_->getPosition() - previous_;
-    const Vec2 position = start_ + delta_ * t;
-    target_->setPosition(position);
-    previous_ = position;
+    if (target_) moveStep(*target_, start_, previous_, delta_, t);
 }
 
 MoveBy* MoveBy::clone() const { return create(duration_, delta_); }
@@ -451,9 +447,7 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(float t) {
-    if (!target_) return;
-    const float value = static_cast<float>(from_) + (static_cast<float>(to_) - static_cast<float>(from_)) * t;
-    target_->setOpacity(static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f)));
+    if (target_) target_->setOpacity(fadeStep(from_, to_, t));
 }
 
 FadeTo* FadeTo::clone() const { return create(duration_, to_); }
@@ -495,8 +489,7 @@ void ActionEase::stop() {
 }
 
 void ActionEase::update(float t) {
-    // The ends are exact, whatever rounding the curve has.
-    inner_->update(t <= 0.f ? 0.f : t >= 1.f ? 1.f : curve(t));
+    inner_->update(easedWithExactEnds(t, [this](float u) { return curve(u); }));
 }
 
 namespace {
@@ -540,7 +533,7 @@ E* finishEase(E* ease, bool initialised, const char* name) {
     Name* Name::clone() const { return create(inner_->clone()); }                             \
     float Name::curve(float t) const { return expression; }
 
-PE_DEFINE_EASE(EaseSineIn, 1.f - std::cos(t * kPi / 2.f))
+PE_DEFINE_EASE(EaseSineIn, sineIn(t))
 PE_DEFINE_EASE(EaseSineOut, std::sin(t * kPi / 2.f))
 PE_DEFINE_EASE(EaseSineInOut, -0.5f * (std::cos(kPi * t) - 1.f))
 PE_DEFINE_EASE(EaseBounceIn, bounceIn(t))

@@ -5,14 +5,16 @@
 //            MoveBy(0.1, down), CallFunc(end))
 // computed the same way, step for step. A busy refill sets dozens of pieces falling, and each
 // piece keeps its two falls (GameCoin::falls) and runs them again with a new end and time.
+#include <cstddef>
+
 #include "engine/base/Geometry.h"
-#include "engine/scene/Action.h"
+#include "engine/scene/StepSequence.h"
 
 namespace pe {
 class Node;
 }
 
-class FallAndBounce final : public pe::ActionInterval {
+class FallAndBounce final : public pe::StepSequence<FallAndBounce, 7> {
 public:
     /// Run when the bounce is over, with the context given to create() and the moving node; it
     /// may stop the action and run another one on the node (not this one).
@@ -24,29 +26,21 @@ public:
     void setFall(float time, const pe::Vec2& target);
     bool isEased() const { return eased_; }
 
-    void startWithTarget(pe::Node* target) override;
-    void stop() override;
-    void step(float dt) override;  // as ActionInterval's, without a second virtual call
-    void update(float t) override;
-    bool isDone() const override { return !firstTick_ && step_ >= kSteps; }
     FallAndBounce* clone() const override;
 
 private:
-    static constexpr int kSteps = 7;  // the steps of the composed sequence, its end call last
-    static constexpr int kFall = 1, kUp = 3, kDown = 5;
+    friend class pe::StepSequence<FallAndBounce, 7>;
+    static constexpr std::size_t kFall = 1, kUp = 3, kDown = 5, kEnd = 6;
 
-    void startStep();
-    void applyStep(float u);
+    const pe::StepTimes<kSteps>& stepTimes() const { return times_; }
+    void startStep(std::size_t step);
+    void applyStep(std::size_t step, float u);
 
     bool eased_ = false;
     float bounce_ = 0.f;
     EndCall end_ = nullptr;
     void* context_ = nullptr;
-    float fallTime_ = -1.f;  // none set yet
     pe::Vec2 fallEnd_;
-    float ends_[kSteps] = {};  // where each step ends on the action's timeline
-
-    int step_ = 0;
-    bool stepStarted_ = false;
+    pe::StepTimes<kSteps> times_;
     pe::Vec2 delta_, start_, previous_;  // the running move
 };

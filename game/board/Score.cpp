@@ -1,13 +1,13 @@
 // Score: the points pop-up over a piece, the score, the star bar and its three stars.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "engine/render/Label.h"
 #include "engine/scene/Action.h"
-#include "engine/scene/FrameTime.h"
+#include "engine/scene/ActionMath.h"
+#include "engine/scene/StepSequence.h"
 #include "game/board/GameScene.h"
 
 namespace {
@@ -35,11 +35,11 @@ bool labelColour(int colour, pe::Color3B& out) {
 ///   Sequence(FadeIn(0.01), MoveBy(0.5, rise), FadeOut(0.5))
 /// computed the same way, made as one object because a busy clear leaves dozens of pop-ups
 /// rising together, each stepped every frame.
-class PointsRise final : public pe::ActionInterval {
+class PointsRise final : public pe::StepSequence<PointsRise, 3> {
 public:
     static PointsRise* create(const pe::Vec2& rise) {
         auto* action = new PointsRise();
-        action->initWithDuration(kEnds[kSteps - 1]);
+        action->initWithSteps(kTimes);
         action->rise_ = rise;
         action->autorelease();
         return action;
@@ -47,68 +47,27 @@ public:
 
     PointsRise* clone() const override { return create(rise_); }
 
-    void startWithTarget(pe::Node* target) override {
-        ActionInterval::startWithTarget(target);
-        step_ = 0;
-        stepStarted_ = false;
-    }
-
-    bool isDone() const override { return !firstTick_ && step_ >= kSteps; }
-    void step(float dt) override { update(advance(dt)); }  // the class is final: no second virtual call
-
-    void update(float t) override {
-        if (!target_) return;
-        // One timeline, moving forward only, as a sequence runs its steps.
-        const float now = t * duration_;
-        while (step_ < kSteps) {
-            if (!stepStarted_) {
-                startStep();
-                stepStarted_ = true;
-            }
-            if (pe::timeReached(now, kEnds[step_]) || t >= 1.f) {
-                stepAt(1.f);
-                ++step_;
-                stepStarted_ = false;
-                continue;
-            }
-            stepAt(pe::clamp01((now - kBegins[step_]) / kLengths[step_]));
-            break;
-        }
-    }
-
 private:
-    static constexpr std::size_t kSteps = 3;  // show, rise, fade
-    static constexpr std::array<float, kSteps> kLengths{0.01f, 0.5f, 0.5f};
-    // Where each step begins and ends on the rise's timeline, summed as a sequence sums its steps.
-    static constexpr std::array<float, kSteps> kBegins{0.f, kLengths[0], kLengths[0] + kLengths[1]};
-    static constexpr std::array<float, kSteps> kEnds{kBegins[1], kBegins[2], kBegins[2] + kLengths[2]};
-    // Every step takes time, so a step's progress is always its time over its length.
-    static_assert(kLengths[0] > 0.f && kLengths[1] > 0.f && kLengths[2] > 0.f);
+    friend class pe::StepSequence<PointsRise, 3>;
+    static constexpr std::size_t kShow = 0, kRise = 1;  // then the fade out
+    static constexpr pe::StepTimes<kSteps> kTimes{{0.01f, 0.5f, 0.5f}};
 
-    void startStep() {
-        if (step_ == 1) start_ = previous_ = target_->getPosition();
+    const pe::StepTimes<kSteps>& stepTimes() const { return kTimes; }
+
+    void startStep(std::size_t step) {
+        if (step == kRise) start_ = previous_ = target_->getPosition();
         else fadeFrom_ = target_->getOpacity();
     }
 
     /// The current step at progress u: a fade to full or no opacity, or the rise (a move of the
     /// label by someone else carries the rise along).
-    void stepAt(float u) {
-        if (step_ == 1) {
-            start_ += target_->getPosition() - previous_;
-            const pe::Vec2 position = start_ + rise_ * u;
-            target_->setPosition(position);
-            previous_ = position;
-            return;
-        }
-        const float to = step_ == 0 ? 255.f : 0.f;
-        const float value = static_cast<float>(fadeFrom_) + (to - static_cast<float>(fadeFrom_)) * u;
-        target_->setOpacity(static_cast<std::uint8_t>(std::clamp(value, 0.f, 255.f)));
+    void applyStep(std::size_t step, float u) {
+        if (step == kRise) pe::moveStep(*target_, start_, previous_, rise_, u);
+        else target_->setOpacity(pe::fadeStep(fadeFrom_, step == kShow ? 255 : 0, u));
     }
 
     pe::Vec2 rise_, start_, previous_;
     std::uint8_t fadeFrom_ = 0;
-    std::size_t step_ = 0;
-    bool stepStarted_ = false;
 };
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #include "engine/scene/Action.h"
-#include "engine/scene/FrameTime.h"
+#include "engine/scene/ActionMath.h"
+#include "engine/scene/StepSequence.h"
 #include "game/board/BoardFeel.h"
 #include "game/board/GameScene.h"
 #include "game/board/TileCodes.h"
@@ -26,11 +27,12 @@ bool canFire(const GameCoin* piece) {
     return piece->getState() == tile::state::kResting || piece->getState() == tile::state::kConverging;
 }
 
-/// A matched piece's move to the centre of its match, as one action: it moves to `centre` and
-/// then reports to the match record (setActMoveDone). The steps, times and values are those of
-///   Sequence(MoveTo(t, centre), CallFunc(report))
+/// A matched piece's move to the centre of its match, as one action: it moves to `centre` in
+/// kConvergeTime and then reports to the match record (setActMoveDone). The steps, times and
+/// values are those of
+///   Sequence(MoveTo(kConvergeTime, centre), CallFunc(report))
 /// computed the same way, made as one object because every match moves each piece it gathers.
-class ConvergeMove final : public pe::ActionInterval {
+class ConvergeMove final : public pe::StepSequence<ConvergeMove, 2> {
 public:
     struct Report {
         GameScene* game;
@@ -38,57 +40,38 @@ public:
         int newCode, isCentre, record;
     };
 
-    static ConvergeMove* create(float t, const pe::Vec2& centre, const Report& report) {
+    static ConvergeMove* create(const pe::Vec2& centre, const Report& report) {
         auto* move = new ConvergeMove();
-        move->initWithDuration(t);
+        move->initWithSteps(kTimes);
         move->end_ = centre;
         move->report_ = report;
         move->autorelease();
         return move;
     }
 
-    ConvergeMove* clone() const override { return create(duration_, end_, report_); }
-
-    void startWithTarget(pe::Node* target) override {
-        ActionInterval::startWithTarget(target);
-        started_ = false;
-        arrived_ = false;
-    }
-
-    bool isDone() const override { return !firstTick_ && arrived_; }
-    void step(float dt) override { update(advance(dt)); }  // the class is final: no second virtual call
-
-    void update(float t) override {
-        if (arrived_) return;
-        const float now = t * duration_;
-        if (!started_ && target_) {
-            // As a MoveTo started by its sequence: from where the piece is at the first step.
-            start_ = previous_ = target_->getPosition();
-            delta_ = end_ - start_;
-            started_ = true;
-        }
-        if (pe::timeReached(now, duration_) || t >= 1.f) {
-            moveTo(1.f);
-            arrived_ = true;
-            report_.game->setActMoveDone(report_.piece, report_.newCode, report_.isCentre, report_.record);
-            return;
-        }
-        moveTo(pe::clamp01(now / duration_));  // not reached, so the move takes time
-    }
+    ConvergeMove* clone() const override { return create(end_, report_); }
 
 private:
-    /// The point at u of the way; a move of the piece by someone else carries the way along.
-    void moveTo(float u) {
-        if (!target_) return;
-        start_ += target_->getPosition() - previous_;
-        const pe::Vec2 position = start_ + delta_ * u;
-        target_->setPosition(position);
-        previous_ = position;
+    friend class pe::StepSequence<ConvergeMove, 2>;
+    static constexpr std::size_t kMove = 0;  // then the report
+    static constexpr pe::StepTimes<kSteps> kTimes{{kConvergeTime, 0.f}};
+
+    const pe::StepTimes<kSteps>& stepTimes() const { return kTimes; }
+
+    void startStep(std::size_t step) {
+        // As a MoveTo: from where the piece is when the move starts.
+        if (step != kMove) return;
+        start_ = previous_ = target_->getPosition();
+        delta_ = end_ - start_;
+    }
+
+    void applyStep(std::size_t step, float u) {
+        if (step == kMove) pe::moveStep(*target_, start_, previous_, delta_, u);
+        else report_.game->setActMoveDone(report_.piece, report_.newCode, report_.isCentre, report_.record);
     }
 
     pe::Vec2 end_, start_, previous_, delta_;
     Report report_{};
-    bool started_ = false, arrived_ = false;
 };
 
 }  // namespace
@@ -365,7 +348,7 @@ void GameScene::addSelectCoinsAct(int cell, const pe::Vec2& centrePos, GameCoin*
         GameCoin* centre = centrePiece ? centrePiece : piece;
         centre->stopAllActions();
         centre->setLocalZOrder(kConvergeZ);
-        centre->runAction(ConvergeMove::create(kConvergeTime, centrePos, {this, centre, newCode, 1, recordNumber}));
+        centre->runAction(ConvergeMove::create(centrePos, {this, centre, newCode, 1, recordNumber}));
         return;
     }
     GameCoin* flyer = getNewEffCoin();
@@ -383,7 +366,7 @@ void GameScene::addSelectCoinsAct(int cell, const pe::Vec2& centrePos, GameCoin*
     // Busy while it converges, so that no other effect takes it from the pool and stops the move
     // whose end the record waits for.
     flyer->setState(tile::state::kMoving);
-    flyer->runAction(ConvergeMove::create(kConvergeTime, centrePos, {this, flyer, newCode, 0, recordNumber}));
+    flyer->runAction(ConvergeMove::create(centrePos, {this, flyer, newCode, 0, recordNumber}));
 }
 
 void GameScene::setActMoveDone(GameCoin* piece, int, int isCentre, int recordNumber) {
