@@ -243,7 +243,7 @@ void GameScene::hitNeighbours(GameCoin* coin) {
     if (boardWidth <= 0 || cell < 0) return;
     const int row = cell / boardWidth;
     const int column = cell % boardWidth;
-    const bool overlays = !glassAt.empty() || !greaseAt.empty();
+    const bool overlays = hasOverlays();
     const auto canBeHit = [this, overlays](int n) {
         return hitByNeighbourClear(getCoinById(n)->getType()) ||
                (overlays && (isCheckinGlass(n) != -1 || isThereGrease(n) != -1));

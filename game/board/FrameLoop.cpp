@@ -361,8 +361,8 @@ bool GameScene::isThereMovingCoin() const {
 }
 
 bool GameScene::isThereUnpossibleMoving_black(int cell) const {
-    if (glassAt.empty() && greaseAt.empty()) {
-        // No glass or grease on the board: only the pieces' codes can fix a cell.
+    if (!hasOverlays()) {
+        // Only the pieces' codes can fix a cell.
         for (int j = cell; j >= 0; j -= boardWidth)
             if (isFixedCode(getCoinById(j)->getType())) return true;
         return false;

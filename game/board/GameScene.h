@@ -884,6 +884,9 @@ public:
     /// grease, or -1: read from the per-cell index kept with the lists.
     int isCheckinGlass(int cell) const { return overlayAt(glassAt, cell); }
     int isThereGrease(int cell) const { return overlayAt(greaseAt, cell); }
+    /// Some glass or grease is on the board; without either, a piece's code alone decides
+    /// whether its cell is fixed or can be hit (the board walks then skip the two indexes).
+    bool hasOverlays() const { return !glassAt.empty() || !greaseAt.empty(); }
     /// Each cell's first position in glassList / greaseList (-1: none), built anew by these after
     /// every change of the lists (glassList; greaseList and greaseCells). Empty while its list is,
     /// so that a board without the overlay pays one comparison a query.

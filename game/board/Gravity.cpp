@@ -27,7 +27,7 @@ float fallLength(float dx, float dy) { return dx == 0.f ? std::fabs(dy) : std::h
 void GameScene::moveUpDeadCoin_black(float) {
     if (dropsInFlight > 0) return;
     const int w = boardWidth;
-    const bool overlays = !glassAt.empty() || !greaseAt.empty();  // else only the codes fix a cell
+    const bool overlays = hasOverlays();  // else only the codes fix a cell
     for (int column = 0; column < w; ++column) {
         // Nothing moves below the lowest empty cell: passed over at a few loads a cell. A moving
         // or converging piece met first ends the column, as in the walk below.
